@@ -1,0 +1,45 @@
+#include "app/callbacks.h"
+
+#include "i18n/idioma.h"
+#include "platform/ui.h"
+
+void registrar_callbacks() {
+    struct Ctrl {
+        const char* nombre;
+        CtrlCallbackPtr fn;
+    };
+    static const Ctrl controles[] = {
+        {"salida_general", salida_general},
+        {"salida_informacion", salida_informacion},
+        {"seleccionar_puerto", seleccionar_puerto},
+        {"seleccionar_baudios", seleccionar_baudios},
+        {"abrir_cerrar", abrir_cerrar},
+        {"configurar", configurar},
+        {"salida_configura", salida_configura},
+        {"programar_hora", programar_hora},
+        {"sincronizar", sincronizar},
+        {"timer_hora", timer_hora},
+        {"envia_id", envia_id},
+        {"envia_bd", envia_bd},
+        {"envia_so", envia_so},
+        {"medidas", medidas},
+        {"salida_medida", salida_medida},
+        {"medida_continua", medida_continua},
+        {"parada", parada},
+        {"timer", timer},
+        {"tarifa", tarifa},
+        {"salida_tarifa", salida_tarifa},
+        {"cargaperfil", cargaperfil},
+        {"limpiaperfil", limpiaperfil},
+        {"enviaperfil", enviaperfil},
+        {"leeperfil", leeperfil},
+        {"temporada", temporada},
+        {"enviarfinde", enviarfinde},
+        {"leerfinde", leerfinde},
+        {"AceptarIdioma", AceptarIdioma},
+        {"Salir_de_Instalacion", Salir_de_Instalacion},
+    };
+    for (const auto& c : controles) RegisterCtrlCallback(c.nombre, c.fn);
+    RegisterMenuCallback("idioma", idioma);
+    RegisterMenuCallback("informacion", informacion);
+}

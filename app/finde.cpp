@@ -1,0 +1,4 @@
+#include "app/callbacks.h"
+
+PLOVA_CTRL_CB(enviarfinde) { (void)panel; (void)control; (void)event; (void)callbackData; (void)eventData1; (void)eventData2; return 0; }
+PLOVA_CTRL_CB(leerfinde) { (void)panel; (void)control; (void)event; (void)callbackData; (void)eventData1; (void)eventData2; return 0; }

@@ -1,0 +1,28 @@
+// Program-wide state of the main module.
+#pragma once
+
+#include <string>
+
+#ifndef VEKO_CLIENTE_VALOR
+#define VEKO_CLIENTE_VALOR 1
+#endif
+// Workstation-mode flag: the main panel shows the Tariffs button only while it is 0.
+inline constexpr int VEKO_CLIENTE = VEKO_CLIENTE_VALOR;
+
+extern int identidad;         // slave address of every device operation; 0 broadcasts
+extern int velocidad;         // serial baud rate
+extern int panel_principal;   // main panel
+extern int panel_salidas;     // the open feature panel
+extern int panel_informacion; // information panel while shown
+extern int menu_principal;    // menu bar as loaded
+extern int menu;              // menu bar as fetched back from the main panel
+extern std::string texto;     // last confirmation text
+
+// "%s Ok" with `palabra`, into texto.
+const std::string& texto_ok(const std::string& palabra);
+// The one popup of a failed device operation: Error / No answer.
+void mostrar_error_sin_respuesta();
+// Shows MAIN_TARIFF only while VEKO_CLIENTE is 0.
+void aplicar_visibilidad_tarifa();
+// Discards the open feature panel and returns to the main panel.
+void volver_al_panel_principal();

@@ -1,0 +1,123 @@
+// Panel, control and menu constants of the resource file plova.uir. Each
+// number is the ctrlId property the control carries in its ui/*.ui file;
+// the resource tests check that both agree.
+#pragma once
+
+// ---- panel resources ----
+constexpr int CONFIG = 1;
+constexpr int INFO = 2;
+constexpr int MEASURE = 3;
+constexpr int MAIN = 4;
+constexpr int TARIFF = 5;
+
+// ---- menu bar resource ----
+constexpr int MENUBAR = 1;
+constexpr int MENUBAR_LANGUAGE = 2;
+constexpr int MENUBAR_LANGUAGE_1 = 3;
+constexpr int MENUBAR_LANGUAGE_2 = 4;
+constexpr int MENUBAR_INFO = 5;
+
+// ---- main panel ----
+constexpr int MAIN_CONFIG = 3;
+constexpr int MAIN_TARIFF = 4;
+constexpr int MAIN_READINGS = 5;
+constexpr int MAIN_LINK = 6;
+constexpr int MAIN_BAUD = 7;
+constexpr int MAIN_PORT = 8;
+constexpr int MAIN_TCP_PORT = 9;
+constexpr int MAIN_ID = 10;
+constexpr int MAIN_IP = 11;
+constexpr int MAIN_STATE = 12;
+constexpr int MAIN_EXIT = 13;
+
+// ---- information panel ----
+constexpr int INFO_EXIT = 2;
+
+// ---- configuration panel ----
+constexpr int CONFIG_ID = 3;
+constexpr int CONFIG_PC_HOUR = 4;
+constexpr int CONFIG_PC_MINUTE = 5;
+constexpr int CONFIG_PC_SECOND = 6;
+constexpr int CONFIG_PC_YEAR = 7;
+constexpr int CONFIG_PC_MONTH = 8;
+constexpr int CONFIG_PC_DAY = 9;
+constexpr int CONFIG_HOUR = 10;
+constexpr int CONFIG_MINUTE = 11;
+constexpr int CONFIG_SECOND = 12;
+constexpr int CONFIG_YEAR = 13;
+constexpr int CONFIG_MONTH = 14;
+constexpr int CONFIG_DAY = 15;
+constexpr int CONFIG_SYNC = 16;
+constexpr int CONFIG_SEND_SO = 17;
+constexpr int CONFIG_SEND_BD = 18;
+constexpr int CONFIG_SEND_ID = 19;
+constexpr int CONFIG_SEND_CLOCK = 20;
+constexpr int CONFIG_SO = 21;
+constexpr int CONFIG_BAUD = 22;
+constexpr int CONFIG_SERIAL = 23;
+constexpr int CONFIG_EXIT = 24;
+constexpr int CONFIG_CLOCK_TIMER = 25;
+constexpr int CONFIG_NOTE = 27;
+
+// ---- measurement panel ----
+constexpr int MEASURE_REG_18 = 3;
+constexpr int MEASURE_REG_16 = 4;
+constexpr int MEASURE_REG_52 = 5;
+constexpr int MEASURE_REG_58 = 6;
+constexpr int MEASURE_REG_56 = 7;
+constexpr int MEASURE_REG_348 = 8;
+constexpr int MEASURE_REG_342 = 9;
+constexpr int MEASURE_REG_336 = 10;
+constexpr int MEASURE_REG_330 = 11;
+constexpr int MEASURE_REG_324 = 12;
+constexpr int MEASURE_REG_318 = 13;
+constexpr int MEASURE_REG_312 = 14;
+constexpr int MEASURE_REG_306 = 15;
+constexpr int MEASURE_REG_288 = 16;
+constexpr int MEASURE_REG_264 = 17;
+constexpr int MEASURE_REG_20 = 18;
+constexpr int MEASURE_REG_54 = 19;
+constexpr int MEASURE_REG_36 = 20;
+constexpr int MEASURE_REG_42 = 21;
+constexpr int MEASURE_REG_40 = 22;
+constexpr int MEASURE_REG_38 = 23;
+constexpr int MEASURE_REG_28 = 24;
+constexpr int MEASURE_REG_34 = 25;
+constexpr int MEASURE_REG_32 = 26;
+constexpr int MEASURE_REG_30 = 27;
+constexpr int MEASURE_REG_26 = 28;
+constexpr int MEASURE_REG_24 = 29;
+constexpr int MEASURE_REG_22 = 30;
+constexpr int MEASURE_REG_14 = 31;
+constexpr int MEASURE_STOP = 32;
+constexpr int MEASURE_EXIT = 33;
+constexpr int MEASURE_POLL_TIMER = 34;
+constexpr int MEASURE_TIMER = 38;
+constexpr int MEASURE_TEXT_12 = 39;
+constexpr int MEASURE_TEXT_13 = 40;
+constexpr int MEASURE_TEXT_49 = 41;
+constexpr int MEASURE_TEXT_560 = 42;
+constexpr int MEASURE_TEXT_50 = 43;
+constexpr int MEASURE_TEXT_14 = 44;
+constexpr int MEASURE_TEXT_563 = 46;
+constexpr int MEASURE_TEXT_564 = 47;
+
+// ---- tariff panel ----
+constexpr int TARIFF_MINUTE = 3;
+constexpr int TARIFF_HOUR = 4;
+constexpr int TARIFF_RATE = 5;
+constexpr int TARIFF_READ = 6;
+constexpr int TARIFF_SEND = 7;
+constexpr int TARIFF_CLEAR = 8;
+constexpr int TARIFF_ADD = 9;
+constexpr int TARIFF_PROFILE = 10;
+constexpr int TARIFF_TABLE = 11;
+constexpr int TARIFF_PROFILE_SHOWN = 12;
+constexpr int TARIFF_MODE = 13;
+constexpr int TARIFF_WEEKEND = 14;
+constexpr int TARIFF_WEEKEND_SEND = 15;
+constexpr int TARIFF_WEEKEND_READ = 16;
+constexpr int TARIFF_EXIT = 17;
+constexpr int TARIFF_NOTE_1 = 18;
+constexpr int TARIFF_FIELDS = 19;
+constexpr int TARIFF_NOTE_2 = 20;

@@ -1,0 +1,42 @@
+// Typed key-value store standing in for the system registry: values keep
+// their type and bytes, in a text file in the standard .reg export format
+// under the user's configuration directory. Every write replaces the file
+// atomically; a file that cannot be parsed reads as empty and is kept aside
+// with a ".bad" suffix before a write replaces it.
+//
+// All operations return 0 on success and a negative code on failure.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+constexpr int WT_KEY_HKLM = 0x80000002;
+constexpr int WT_REG_NOT_FOUND = -1;
+constexpr int WT_REG_WRONG_TYPE = -2;
+constexpr int WT_REG_TOO_LARGE = -3;
+constexpr int WT_REG_IO = -4;
+
+// The value's stored bytes, taken as a little-endian integer whatever the
+// value's type (at most 4 bytes; missing bytes are 0). *value is untouched
+// when the key or value is missing.
+int WT_RegReadULong(int rootKey, const std::string& keyPath, const std::string& valueName,
+                    unsigned int* value, int flag);
+// Stores the value as REG_DWORD, creating the key when needed.
+int WT_RegWriteULong(int rootKey, const std::string& keyPath, const std::string& valueName,
+                     unsigned int value, int flag);
+// 0 only for an existing REG_SZ value whose text and terminating zero fit in
+// `bufferSize` bytes; then `text` holds it and *size (when given) its size
+// including the zero. On any failure `text` is left as it was.
+int WT_RegReadString(int rootKey, const std::string& keyPath, const std::string& valueName,
+                     std::string& text, int bufferSize, int* size);
+// Stores `text` as REG_SZ (with its terminating zero), creating the key when needed.
+int WT_RegWriteString(int rootKey, const std::string& keyPath, const std::string& valueName,
+                      const std::string& text);
+
+namespace platform {
+// Path of the store file in use.
+std::string registryFile();
+// Test seam: use this file instead of the one under the configuration directory.
+// Empty text restores the default.
+void setRegistryFileOverride(const std::string& path);
+} // namespace platform

@@ -1,0 +1,180 @@
+// User-interface layer of the stand-in run-time: panels and controls addressed
+// by integer handle and numeric ID, menu bars, popups, timers and the event
+// loop, all over Qt Widgets. Only app/ and i18n/ call it.
+//
+// Conventions shared by every function here:
+//  - A panel handle is a positive int; a negative handle or result means failure.
+//  - Functions returning int give 0 (or a non-negative value) on success and
+//    a negative UIE_* code on failure (unknown panel, unknown control, wrong
+//    attribute for the control, missing resource).
+//  - Everything runs on the GUI thread.
+#pragma once
+
+#include <string>
+
+// ---- events -----------------------------------------------------------
+constexpr int EVENT_COMMIT = 2;
+constexpr int EVENT_TIMER_TICK = 20;
+constexpr int EVENT_CLOSE = 12; // window frame close (used internally)
+
+// ---- attributes (the run-time's own numbers) ----------------------------
+constexpr int ATTR_DIMMED = 500;
+constexpr int ATTR_CALLBACK_FUNCTION_POINTER = 502;
+constexpr int ATTR_VISIBLE = 530;
+constexpr int ATTR_TITLE = 573;
+constexpr int ATTR_WIDTH = 603;
+constexpr int ATTR_CTRL_VAL = 630;
+constexpr int ATTR_LABEL_TEXT = 641;
+constexpr int ATTR_MAX_VALUE = 730;
+constexpr int ATTR_MIN_VALUE = 731;
+constexpr int ATTR_ON_TEXT = 940;
+constexpr int ATTR_OFF_TEXT = 941;
+constexpr int ATTR_CHECKED = 1040;
+constexpr int ATTR_MENU_NAME = 1060;
+constexpr int ATTR_INTERVAL = 1270;
+constexpr int ATTR_ENABLED = 1271;
+// Table: how many rows are in use; rows beyond it are shown greyed.
+constexpr int ATTR_TABLE_ROWS_IN_USE = 1521;
+// Looks-only attributes accepted and ignored (frame and display options).
+constexpr int ATTR_LOOKS_599 = 599;
+constexpr int ATTR_LOOKS_600 = 600;
+constexpr int ATTR_LOOKS_601 = 601;
+constexpr int ATTR_LOOKS_675 = 675;
+constexpr int ATTR_LOOKS_700 = 700;
+constexpr int ATTR_LOOKS_920 = 920;
+constexpr int ATTR_LOOKS_921 = 921;
+
+// ---- control styles for NewCtrl -----------------------------------------
+constexpr int CTRL_SQUARE_COMMAND_BUTTON = 200;
+constexpr int CTRL_RING = 301;
+
+// ---- error codes ----------------------------------------------------------
+constexpr int UIE_NO_SUCH_PANEL = -1;
+constexpr int UIE_NO_SUCH_CONTROL = -2;
+constexpr int UIE_BAD_ATTRIBUTE = -3;
+constexpr int UIE_RESOURCE = -4;   // resource file or resource number missing / unreadable
+constexpr int UIE_CALLBACK = -5;   // a callback name in the resource has no function
+constexpr int UIE_NOT_INIT = -6;
+
+// ---- callbacks ------------------------------------------------------------
+using CtrlCallbackPtr = int (*)(int panel, int control, int event, void* callbackData,
+                                int eventData1, int eventData2);
+using MenuCallbackPtr = void (*)(int menuBar, int menuItem, void* callbackData, int panel);
+
+// Name -> function table that LoadPanel / LoadMenuBar bind by the `callback`
+// property of each addressed control or menu item. app/ fills it before
+// loading anything. Registering a name twice replaces the function.
+void RegisterCtrlCallback(const std::string& name, CtrlCallbackPtr fn);
+void RegisterMenuCallback(const std::string& name, MenuCallbackPtr fn);
+
+struct Point {
+    int x; // column, from 1
+    int y; // row, from 1
+};
+
+// ---- run-time start and event loop ------------------------------------------
+// Creates the QApplication when none exists (Fusion style). Returns 1 on
+// success, 0 on failure.
+int InitCVIRTE(int argc, char** argv);
+// Runs a (possibly nested) event loop; returns the value given to the
+// QuitUserInterface call that ends it.
+int RunUserInterface();
+// Ends the innermost running RunUserInterface with `value`.
+int QuitUserInterface(int value);
+
+// ---- panels -----------------------------------------------------------------
+// Loads panel `resource` (1..n) from the resource file `file` (a name resolved
+// in the program directory, e.g. "plova.uir"). The panel is not shown.
+// Returns the handle, or a negative UIE_* code (missing file, missing resource,
+// unknown callback name). `parent` 0 makes a top-level panel.
+int LoadPanel(int parent, const std::string& file, int resource);
+// A panel built at run time (the language dialog). Returns its handle.
+int NewPanel(int parent, const std::string& title, int top, int left, int height, int width);
+// A control built at run time; returns its new control ID (>0).
+// style: CTRL_RING or CTRL_SQUARE_COMMAND_BUTTON.
+int NewCtrl(int panel, int style, const std::string& label, int top, int left);
+int DisplayPanel(int panel);
+int HidePanel(int panel);
+// Removes the panel, its controls and its timers. Discarding a panel shown
+// by InstallPopup ends that popup.
+int DiscardPanel(int panel);
+// Shows `panel` as an application-modal popup and returns at once.
+int InstallPopup(int panel);
+int SetPanelAttribute(int panel, int attribute, int value);
+int SetPanelAttribute(int panel, int attribute, const std::string& value);
+int GetPanelAttribute(int panel, int attribute, std::string& value);
+int GetPanelAttribute(int panel, int attribute, int& value);
+
+// ---- menu bars ----------------------------------------------------------------
+// Loads menu bar `resource` onto `panel`; returns the menu-bar handle or negative.
+int LoadMenuBar(int panel, const std::string& file, int resource);
+// Handle of the menu bar attached to `panel`, or 0 when it has none.
+int GetPanelMenuBar(int panel);
+// ATTR_CHECKED (int) on items; ATTR_MENU_NAME (text) on menus and items.
+int SetMenuBarAttribute(int menuBar, int itemOrMenuId, int attribute, int value);
+int SetMenuBarAttribute(int menuBar, int itemOrMenuId, int attribute, const std::string& value);
+int GetMenuBarAttribute(int menuBar, int itemOrMenuId, int attribute, int& value);
+int GetMenuBarAttribute(int menuBar, int itemOrMenuId, int attribute, std::string& value);
+
+// ---- controls -----------------------------------------------------------------
+// Values in the control's own type: integer numerics, rings, switches and
+// timers take int; float numerics take double; strings and text messages
+// take text. Setting a numeric outside its range coerces it into the range.
+int SetCtrlVal(int panel, int control, int value);
+int SetCtrlVal(int panel, int control, double value);
+int SetCtrlVal(int panel, int control, const std::string& value);
+inline int SetCtrlVal(int panel, int control, const char* value) {
+    return SetCtrlVal(panel, control, std::string(value));
+}
+int GetCtrlVal(int panel, int control, int& value);
+int GetCtrlVal(int panel, int control, double& value);
+int GetCtrlVal(int panel, int control, float& value);
+int GetCtrlVal(int panel, int control, std::string& value);
+
+int SetCtrlAttribute(int panel, int control, int attribute, int value);
+int SetCtrlAttribute(int panel, int control, int attribute, double value);
+int SetCtrlAttribute(int panel, int control, int attribute, const std::string& value);
+inline int SetCtrlAttribute(int panel, int control, int attribute, const char* value) {
+    return SetCtrlAttribute(panel, control, attribute, std::string(value));
+}
+int SetCtrlAttribute(int panel, int control, int attribute, CtrlCallbackPtr value);
+int GetCtrlAttribute(int panel, int control, int attribute, int& value);
+int GetCtrlAttribute(int panel, int control, int attribute, double& value);
+int GetCtrlAttribute(int panel, int control, int attribute, std::string& value);
+
+// Tables: cells by column and row, both from 1.
+int SetTableCellVal(int panel, int control, Point cell, int value);
+int GetTableCellVal(int panel, int control, Point cell, int& value);
+// ATTR_LABEL_TEXT on a column header.
+int SetTableColumnAttribute(int panel, int control, int column, int attribute,
+                            const std::string& value);
+int GetTableColumnAttribute(int panel, int control, int column, int attribute,
+                            std::string& value);
+
+// Rings: inserts an item (index -1 appends). The first item inserted becomes
+// the selected one.
+int InsertListItem(int panel, int control, int index, const std::string& label, int value);
+// Number of items in a ring.
+int GetNumListItems(int panel, int control, int& count);
+
+// ---- popups ---------------------------------------------------------------------
+// Modal message with one OK button; returns once the operator closed it.
+int MessagePopup(const std::string& title, const std::string& message);
+// Modal question with up to three buttons (an empty text leaves a button out)
+// and, when `reply` is not null, a text field taking at most `maxReplyLength`
+// characters. `enterButton` (1..3) is the default button. Returns the number of
+// the button pressed (1 for the first). The typed text lands in *reply.
+int GenericMessagePopup(const std::string& title, const std::string& message,
+                        const std::string& button1, const std::string& button2,
+                        const std::string& button3, std::string* reply, int maxReplyLength,
+                        int enterButton);
+
+// ---- callbacks invoked by hand -----------------------------------------------------
+// Raises `event` on a control exactly as the window would: the control's
+// bound callback runs (with the same timer-tick serialisation). Stores the
+// callback's result in *result when given. Returns 0, or negative when the
+// panel or control is unknown or has no callback.
+int CallCtrlCallback(int panel, int control, int event, int eventData1, int eventData2,
+                     int* result);
+// Runs the callback of a menu item as a click would. Returns 0 or negative.
+int CallMenuCallback(int menuBar, int menuItem);

@@ -1,0 +1,36 @@
+// Test seams of the user-interface layer. Used by tests only: the program
+// itself never installs a handler.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct PopupRequest {
+    enum class Kind { Message, Generic } kind = Kind::Message;
+    std::string title;
+    std::string message;
+    std::vector<std::string> buttons; // texts as shown ("OK" for a message popup)
+    bool hasTextField = false;
+    int maxReplyLength = 0;
+    int enterButton = 1;
+};
+
+struct PopupAnswer {
+    int button = 1;    // 1-based, as GenericMessagePopup returns it
+    std::string reply; // typed text (cut to the field's limit, as the field would)
+};
+
+// While a handler is installed, popups are not shown: the handler answers
+// them. Passing an empty function restores real, modal popups.
+using PopupHandler = std::function<PopupAnswer(const PopupRequest&)>;
+void setPopupHandler(PopupHandler handler);
+
+// Control IDs and widgets of a loaded panel, for tests that look at what the
+// operator would see. Returns nullptr when unknown.
+class QWidget* panelWidget(int panel);
+class QWidget* controlWidget(int panel, int control);
+
+} // namespace platform

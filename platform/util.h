@@ -1,0 +1,50 @@
+// Small utilities of the stand-in run-time: pauses, the program directory,
+// file checks, the PC clock, and the test seams that replace them.
+#pragma once
+
+#include <ctime>
+#include <functional>
+#include <string>
+
+// Pauses for `seconds`. The wait runs a local event loop that excludes user
+// input, so windows keep repainting (with a busy cursor) and nothing else
+// the operator does runs meanwhile.
+void Delay(double seconds);
+
+// The program directory (where the executable, plova.uir and language.ini
+// are), without a trailing separator. Returns 0.
+int GetProjectDir(std::string& dir);
+
+// 1 when `path` names an existing regular file, 0 otherwise. *size gets
+// its size in bytes when given.
+int FileExists(const std::string& path, long* size);
+
+namespace platform {
+
+// The PC's local date and time (tm_year from 1900, tm_mon 0-11, tm_wday 0 = Sunday).
+std::tm localNow();
+
+// Runs `wait` for `seconds` in a local event loop without user input, with the
+// busy indication on. Used by every blocking wait of the platform.
+// `until` is checked after each event; the wait ends early once it returns true.
+// Returns true when `until` ended the wait.
+bool waitWithoutInput(double seconds, const std::function<bool()>& until = {});
+
+// Hooks the GUI layer installs so that waits show a busy cursor and swallow
+// user input; unset (no GUI) they do nothing.
+struct BusyHooks {
+    std::function<void()> enter;
+    std::function<void()> leave;
+};
+void setBusyHooks(BusyHooks hooks);
+
+// ---- test seams ----
+// Called with every Delay's seconds; returns the seconds actually waited
+// (return 0 to skip the pause). Empty function: real pauses.
+void setDelayHook(std::function<double(double)> hook);
+// Replaces the PC clock. Empty function: the real local time.
+void setClockSource(std::function<std::tm()> clock);
+// Replaces the program directory. Empty text: the executable's directory.
+void setProjectDirOverride(const std::string& dir);
+
+} // namespace platform

@@ -1,0 +1,22 @@
+// The operator's settings in the registry store: port, baud rate, language.
+#pragma once
+
+#include <string>
+
+extern const char* const NOMBRE_PROGRAMA; // "PLOVA JOR v 1.0.0"
+
+// Section and value names.
+inline constexpr const char* SECCION_RECUERDA = "Remember";
+inline constexpr const char* VALOR_PUERTO = "Port";
+inline constexpr const char* VALOR_BAUDIOS = "Bdrate";
+inline constexpr const char* SECCION_IDIOMA = "Language";
+inline constexpr const char* VALOR_IDIOMA = "Language";
+
+// "SOFTWARE\<NOMBRE_PROGRAMA>\<section>"
+std::string ruta_clave(const std::string& seccion);
+
+// Reads SOFTWARE\<program>\<section>, value `nombre`, as a 32-bit integer: the
+// value's stored bytes little-endian whatever its type; 0 when it is missing.
+void Veko_GEN_Leer_int_REG(const std::string& seccion, const std::string& nombre, int* valor);
+// Writes it as REG_DWORD.
+void Veko_GEN_Escribir_int_REG(const std::string& seccion, const std::string& nombre, int valor);
