@@ -31,3 +31,9 @@ int ClientTCPWrite(unsigned handle, const void* data, int count, int timeoutMs);
 int ClientTCPRead(unsigned handle, void* buffer, int count, int timeoutMs);
 // Delivers pending network events to the conversations' callbacks.
 int ProcessTCPEvents();
+
+namespace platform {
+// Test seam: connections asked for TCP port `from` go to port `to` instead
+// (tests serve Modbus TCP, whose port is 502, on a free port). to == 0 removes it.
+void setTcpPortRedirect(unsigned from, unsigned to);
+} // namespace platform

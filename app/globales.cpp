@@ -1,0 +1,40 @@
+#include "app/globales.h"
+
+#include "app/plova.h"
+#include "i18n/idioma.h"
+#include "platform/ui.h"
+
+int identidad = 0;
+int velocidad = 9600;
+int panel_principal = 0;
+int panel_salidas = 0;
+int panel_informacion = 0;
+int menu_principal = 0;
+int menu = 0;
+std::string texto;
+
+namespace {
+// Texts the program shows by their number in the text table.
+constexpr int TXT_ERROR = 21;
+constexpr int TXT_SIN_RESPUESTA = 24;
+} // namespace
+
+const std::string& texto_ok(const std::string& palabra) {
+    texto = palabra + " Ok";
+    return texto;
+}
+
+void mostrar_error_sin_respuesta() {
+    MessagePopup(texto_etiqueta(TXT_ERROR), texto_etiqueta(TXT_SIN_RESPUESTA));
+}
+
+void aplicar_visibilidad_tarifa() {
+    SetCtrlAttribute(panel_principal, MAIN_TARIFF, ATTR_VISIBLE, VEKO_CLIENTE == 0 ? 1 : 0);
+}
+
+void volver_al_panel_principal() {
+    DiscardPanel(panel_salidas);
+    panel_salidas = 0;
+    aplicar_visibilidad_tarifa();
+    DisplayPanel(panel_principal);
+}

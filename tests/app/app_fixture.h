@@ -1,0 +1,162 @@
+// Fixture for the program's callbacks: a private settings store, the real
+// language file, the real main panel, popups answered by script, pauses
+// shortened, a fixed PC clock, and the simulated device reached over a
+// pseudo-terminal (COM 1) or loopback TCP.
+#pragma once
+
+#include "app/callbacks.h"
+#include "app/globales.h"
+#include "app/plova.h"
+#include "i18n/idioma.h"
+#include "link/puerto.h"
+#include "platform/registry.h"
+#include "platform/rs232.h"
+#include "platform/tcp.h"
+#include "platform/ui.h"
+#include "platform/ui_seams.h"
+#include "platform/util.h"
+#include "settings/ajustes.h"
+#include "sim/sim.h"
+
+#include <QTemporaryDir>
+#include <ctime>
+#include <deque>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace plova_test {
+
+class AppFixture : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    sim::DeviceModel model;
+    sim::Slave slave{model, 1};
+    sim::Server server{slave};
+
+    std::vector<platform::PopupRequest> popups; // every popup shown, oldest first
+    std::deque<platform::PopupAnswer> answers;  // scripted answers; button 1 when empty
+    std::vector<double> pauses;                 // every Delay asked for
+    std::tm now{};                              // the PC clock the program sees
+
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        platform::setRegistryFileOverride(dir.filePath("registry.reg").toStdString());
+        platform::setPopupHandler([this](const platform::PopupRequest& r) {
+            popups.push_back(r);
+            if (answers.empty()) return platform::PopupAnswer{1, ""};
+            auto a = answers.front();
+            answers.pop_front();
+            return a;
+        });
+        platform::setDelayHook([this](double s) {
+            pauses.push_back(s);
+            return 0.0;
+        });
+        setClock(2024, 12, 25, 13, 45, 7);
+        platform::setClockSource([this] { return now; });
+        model.freeze(true);
+
+        registrar_callbacks();
+        useLanguage(2);
+        panel_principal = LoadPanel(0, "plova.uir", MAIN);
+        ASSERT_GT(panel_principal, 0);
+        panel_salidas = 0;
+    }
+
+    void TearDown() override {
+        if (linkOpen()) commit(panel_principal, MAIN_LINK);
+        if (panel_salidas > 0) DiscardPanel(panel_salidas);
+        if (panel_principal > 0) DiscardPanel(panel_principal);
+        panel_salidas = panel_principal = 0;
+        platform::setPopupHandler({});
+        platform::setDelayHook({});
+        platform::setClockSource({});
+        platform::setTcpPortRedirect(PUERTO_MBAP, 0);
+        platform::setRegistryFileOverride("");
+    }
+
+    // Loads the text table of language `n` of the shipped language file.
+    void useLanguage(int n) {
+        WT_RegWriteString(WT_KEY_HKLM, ruta_clave(SECCION_IDIOMA), VALOR_IDIOMA,
+                          std::to_string(n));
+        auto tabla = Veko_AsignarIdioma();
+        ASSERT_TRUE(tabla.has_value());
+        etiqueta = *tabla;
+    }
+
+    void setClock(int year, int month, int day, int hour, int minute, int second) {
+        std::tm t{};
+        t.tm_year = year - 1900;
+        t.tm_mon = month - 1;
+        t.tm_mday = day;
+        t.tm_hour = hour;
+        t.tm_min = minute;
+        t.tm_sec = second;
+        t.tm_isdst = -1;
+        std::mktime(&t); // fills in the weekday
+        now = t;
+    }
+
+    int commit(int panel, int control) {
+        int result = 0;
+        EXPECT_EQ(CallCtrlCallback(panel, control, EVENT_COMMIT, 0, 0, &result), 0)
+            << "control " << control;
+        return result;
+    }
+    int tick(int panel, int control) {
+        int result = 0;
+        EXPECT_EQ(CallCtrlCallback(panel, control, EVENT_TIMER_TICK, 0, 0, &result), 0)
+            << "timer " << control;
+        return result;
+    }
+
+    bool linkOpen() {
+        std::string label;
+        GetCtrlAttribute(panel_principal, MAIN_LINK, ATTR_LABEL_TEXT, label);
+        return label == "ON";
+    }
+
+    // Opens the link on COM 1, mapped to the simulated device's pseudo-terminal.
+    void openSerialLink() {
+        const std::string path = server.openPty();
+        ASSERT_FALSE(path.empty());
+        WT_RegWriteString(WT_KEY_HKLM, PORTS_KEY_PATH, "COM1", path);
+        selectPort(1);
+        commit(panel_principal, MAIN_LINK);
+        ASSERT_TRUE(linkOpen());
+    }
+
+    // Opens the link over TCP: Modbus TCP (port 502, redirected to the
+    // simulated device's free port) or RTU over TCP on the device's port.
+    void openTcpLink(bool mbap) {
+        unsigned port = mbap ? server.listenModbusTcp() : server.listenRtuOverTcp();
+        ASSERT_NE(port, 0u);
+        if (mbap) {
+            platform::setTcpPortRedirect(PUERTO_MBAP, port);
+            port = PUERTO_MBAP;
+        }
+        selectPort(99);
+        SetCtrlVal(panel_principal, MAIN_IP, "127.0.0.1");
+        SetCtrlVal(panel_principal, MAIN_TCP_PORT, static_cast<int>(port));
+        commit(panel_principal, MAIN_LINK);
+        ASSERT_TRUE(linkOpen());
+    }
+
+    void selectPort(int port) {
+        SetCtrlVal(panel_principal, MAIN_PORT, port);
+        commit(panel_principal, MAIN_PORT);
+    }
+
+    // Popups whose title and message are those of a failed device operation.
+    int noAnswerPopups() const {
+        int n = 0;
+        for (const auto& p : popups)
+            if (p.title == texto_etiqueta(21) && p.message == texto_etiqueta(24)) ++n;
+        return n;
+    }
+
+    static constexpr unsigned PUERTO_MBAP = 502;
+};
+
+} // namespace plova_test
