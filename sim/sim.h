@@ -4,8 +4,10 @@
 // same event loop the program's waits run), and plova-sim wraps it as a tool.
 #pragma once
 
+#include <QDateTime>
 #include <QObject>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <span>
@@ -15,13 +17,19 @@
 namespace sim {
 
 // The register map with documented default contents (see device_model.cpp).
+// The set of registers is fixed: a register the device does not hold stays
+// absent whatever is written.
 class DeviceModel {
-public:
+  public:
     DeviceModel(); // defaults: serial number, identity, SO, clock, measurements, tariff calendar
 
-    // True when every register in [first, first + count) exists on the device.
+    // True when every register in [first, first + count) exists on the device
+    // (false for a count below 1).
     bool holds(int first, int count) const;
     uint16_t reg(int address) const; // 0 for a register the device does not hold
+    // Sets a register the device holds; does nothing for one it does not.
+    // Writing the clock registers (60-63) sets the clock, which runs on from
+    // there; writing a measurement makes it the value the measurement moves around.
     void setReg(int address, uint16_t value);
     float floatAt(int address) const; // big-endian float in address, address + 1
     void setFloat(int address, float value);
@@ -30,37 +38,60 @@ public:
     // Called before every request is answered.
     void advance();
     // Stops the clock and the measurements moving (tests that compare exact values).
+    // Freezing first brings the clock up to now; thawing lets it run on from
+    // what the registers then hold.
     void freeze(bool frozen);
 
-private:
+    // Replaces the PC's local clock the device clock runs by (tests). The
+    // device clock keeps its present reading and runs on with the new source.
+    void setTimeSource(std::function<QDateTime()> now);
+
+  private:
+    void put(int address, uint16_t value);
+    void takeClockSetting();
+    void runClock();
+    void moveMeasurements();
+
     std::map<int, uint16_t> regs_;
+    std::map<int, float> centres_; // measurement floats: what each moves around
+    std::function<QDateTime()> now_;
+    long long clockBaseMs_ = 0; // device clock reading (ms since 2000-01-01, no zone) ...
+    QDateTime clockSetAt_;      // ... at this moment of the PC clock
+    bool clockRunning_ = true;  // false while the registers hold no valid date and time
+    unsigned long steps_ = 0;
     bool frozen_ = false;
-    long long lastAdvanceMs_ = 0;
 };
 
 // Ways the device can misbehave, for tests.
 enum class Fault {
     None,
-    Silent,      // no reply at all
-    BadCrc,      // reply with a corrupted CRC (RTU framings)
-    Exception,   // exception reply (code 4) to whatever was asked
-    SplitReply,  // reply sent in two parts, ~50 ms apart
-    Delayed,     // reply sent after delayMs
-    StaleReply,  // first a copy of the previous reply (old transaction id), then the real one
-    WrongAddress,// reply names another slave
-    ShortRead,   // read reply with one register fewer than asked
+    Silent,       // no reply at all
+    BadCrc,       // reply with a corrupted CRC (RTU framings)
+    Exception,    // exception reply (code 4) to whatever was asked
+    SplitReply,   // reply sent in two parts, ~50 ms apart
+    Delayed,      // reply sent after delayMs
+    StaleReply,   // first a copy of the previous reply (old transaction id), then the real one
+    WrongAddress, // reply names another slave
+    ShortRead,    // read reply with one register fewer than asked
 };
 
 // Modbus slave logic: one request PDU in, one reply PDU out.
 class Slave {
-public:
+  public:
+    // Register 2 (identity) is set to `address`.
     Slave(DeviceModel& model, uint8_t address);
     uint8_t address() const { return address_; }
-    void setAddress(uint8_t address) { address_ = address; }
+    void setAddress(uint8_t address); // also sets register 2
+
+    // True when `request` (address, function, data) is for this device: its
+    // address or address 0.
+    bool accepts(std::span<const uint8_t> request) const;
 
     // Answers requests to this address and to address 0 (the reply names this
     // device). Returns false when the request is not for this device.
     // `reply` gets address, function, data (no CRC, no MBAP).
+    // A write to register 2 changes what the register reads, not the address
+    // the device answers to: that takes a restart, as on the real device.
     bool answer(std::span<const uint8_t> request, std::vector<uint8_t>& reply);
 
     // The next `times` requests (-1: all until changed) get `fault`.
@@ -71,7 +102,7 @@ public:
 
     DeviceModel& model() { return model_; }
 
-private:
+  private:
     DeviceModel& model_;
     uint8_t address_;
     Fault fault_ = Fault::None;
@@ -80,9 +111,24 @@ private:
 };
 
 // Serves one Slave on any number of transports at once.
+//
+// RTU requests (RTU over TCP and the pseudo-terminal) are found in the byte
+// stream by the length their function code implies and their CRC: requests
+// split over several reads are put together, several in one read are taken in
+// turn, bytes in front of a whole request with a good CRC are dropped as
+// garbage, and a request with a bad CRC gets no reply. Modbus TCP frames are
+// found by their MBAP length; a length out of range closes the connection, a
+// protocol identifier other than 0 gets no reply. Requests to another address
+// get no reply on any transport.
+//
+// Faults are taken per request the device would answer. BadCrc leaves Modbus
+// TCP replies (which carry no CRC) alone; ShortRead leaves replies other than
+// a read's alone; StaleReply sends the previous reply of the same transport
+// kind (nothing when there is none), then the real one ~50 ms later. Silent
+// and Exception requests do not touch the registers.
 class Server : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit Server(Slave& slave, QObject* parent = nullptr);
     ~Server() override;
 
@@ -91,7 +137,8 @@ public:
     uint16_t listenRtuOverTcp(uint16_t port = 0, const std::string& host = "127.0.0.1");
     // Opens a pseudo-terminal, serves RTU on its master side and returns the
     // slave side's path ("" on failure); when `linkPath` is given, a symbolic
-    // link to it is made there (replacing an old link).
+    // link to it is made there (replacing an old link, never another kind of
+    // file; "" when it cannot be made). The link goes with the server.
     std::string openPty(const std::string& linkPath = "");
 
     // Every request frame as it arrived on the wire (RTU with CRC, or MBAP with
@@ -101,7 +148,7 @@ public:
     // Log each frame in hex to stderr.
     void setLogging(bool on) { logging_ = on; }
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     Slave& slave_;

@@ -1,0 +1,227 @@
+// The simulated device on TCP: Modbus TCP and RTU over TCP, the framing of
+// the byte stream, and every fault as it shows on the wire.
+#include "link/modbus.h"
+#include "sim/sim.h"
+#include "tests/sim/wire.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using simtest::Bytes;
+using simtest::hex;
+using simtest::join;
+using simtest::mbap;
+using simtest::rtu;
+
+// Registers 0-9 and 2 of the default device at address 1.
+const Bytes kRead0To9 = {0x01, 0x03, 0x00, 0x00, 0x00, 0x0A};
+const Bytes kRegs0To9 = {0x01, 0x03, 0x14, 0x20, 0x23, 0x04, 0x17, 0x00, 0x01, 0x25, 0x80, 0x00,
+                         0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x44, 0x7A};
+const Bytes kRead2 = {0x01, 0x03, 0x00, 0x02, 0x00, 0x01};
+const Bytes kReg2 = {0x01, 0x03, 0x02, 0x00, 0x01};
+
+struct Device : ::testing::Test {
+    Device() { model.freeze(true); }
+    sim::DeviceModel model;
+    sim::Slave slave{model, 1};
+    sim::Server server{slave};
+    simtest::TcpClient client;
+};
+
+TEST_F(Device, HandWrittenFramesUsePublishedCrcs) {
+    EXPECT_EQ(hex(rtu(kRead0To9)), "01 03 00 00 00 0A C5 CD ");
+    EXPECT_EQ(hex(rtu({0x11, 0x03, 0x00, 0x6B, 0x00, 0x03})), "11 03 00 6B 00 03 76 87 ");
+}
+
+TEST_F(Device, ModbusTcpEchoesTheTransactionId) {
+    ASSERT_TRUE(client.connectTo(server.listenModbusTcp()));
+    const Bytes regs2To9 = {0x01, 0x03, 0x10, 0x00, 0x01, 0x25, 0x80, 0x00, 0x00, 0x00,
+                            0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x44, 0x7A};
+    Bytes expected;
+    for (uint16_t tid : {0x0001, 0x1234, 0xFFFF, 0x0000}) {
+        client.send(join({{uint8_t(tid >> 8), uint8_t(tid & 0xFF)},
+                          {0x00, 0x00, 0x00, 0x06},
+                          {0x01, 0x03, 0x00, 0x02, 0x00, 0x08}}));
+        expected = join(
+            {expected, {uint8_t(tid >> 8), uint8_t(tid & 0xFF), 0x00, 0x00, 0x00, 0x13}, regs2To9});
+    }
+    ASSERT_TRUE(client.awaitBytes(expected.size()));
+    EXPECT_EQ(hex(client.received()), hex(expected));
+}
+
+struct StreamCase {
+    const char* what;
+    bool mbapFraming;
+    std::vector<Bytes> chunks; // sent apart, the server reading each before the next
+    Bytes replies;
+    std::vector<Bytes> recorded;
+};
+
+TEST_F(Device, TakesRequestsWhateverTheirSegments) {
+    const Bytes a = rtu(kRead0To9), b = rtu(kRead2);
+    Bytes badCrc = a;
+    badCrc.back() ^= 0x01;
+    const Bytes other = rtu({0x02, 0x03, 0x00, 0x02, 0x00, 0x01});
+    const Bytes ma = mbap(7, kRead0To9), mb = mbap(8, kRead2);
+    const Bytes mOther = mbap(9, {0x02, 0x03, 0x00, 0x02, 0x00, 0x01});
+    const Bytes mProtocol1 = {0x00, 0x0A, 0x00, 0x01, 0x00, 0x06,
+                              0x01, 0x03, 0x00, 0x02, 0x00, 0x01};
+    const StreamCase rows[] = {
+        {"split request",
+         false,
+         {{a.begin(), a.begin() + 3}, {a.begin() + 3, a.end()}},
+         rtu(kRegs0To9),
+         {a}},
+        {"two in one segment", false, {join({a, b})}, join({rtu(kRegs0To9), rtu(kReg2)}), {a, b}},
+        {"garbage in front", false, {join({{0xFF, 0x00, 0x10}, b})}, rtu(kReg2), {b}},
+        {"bad CRC ignored", false, {badCrc, b}, rtu(kReg2), {b}},
+        {"other address ignored", false, {join({other, b})}, rtu(kReg2), {other, b}},
+        {"second request split",
+         false,
+         {join({a, {b.begin(), b.begin() + 5}}), {b.begin() + 5, b.end()}},
+         join({rtu(kRegs0To9), rtu(kReg2)}),
+         {a, b}},
+        {"mbap split header",
+         true,
+         {{ma.begin(), ma.begin() + 4}, {ma.begin() + 4, ma.end()}},
+         mbap(7, kRegs0To9),
+         {ma}},
+        {"mbap two in one segment",
+         true,
+         {join({ma, mb})},
+         join({mbap(7, kRegs0To9), mbap(8, kReg2)}),
+         {ma, mb}},
+        {"mbap other unit and protocol ignored",
+         true,
+         {join({mOther, mProtocol1, mb})},
+         mbap(8, kReg2),
+         {mOther, mProtocol1, mb}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        server.clearRequests();
+        simtest::TcpClient c;
+        ASSERT_TRUE(
+            c.connectTo(row.mbapFraming ? server.listenModbusTcp() : server.listenRtuOverTcp()));
+        for (const Bytes& chunk : row.chunks) {
+            c.send(chunk);
+            simtest::settle(30);
+        }
+        ASSERT_TRUE(c.awaitBytes(row.replies.size()));
+        EXPECT_EQ(hex(c.received()), hex(row.replies));
+        std::vector<std::string> recorded;
+        for (const Bytes& r : server.requests())
+            recorded.push_back(hex(r));
+        std::vector<std::string> expected;
+        for (const Bytes& r : row.recorded)
+            expected.push_back(hex(r));
+        EXPECT_EQ(recorded, expected);
+    }
+}
+
+TEST_F(Device, ModbusTcpLengthOutOfRangeClosesTheConnection) {
+    ASSERT_TRUE(client.connectTo(server.listenModbusTcp()));
+    client.send({0x00, 0x01, 0x00, 0x00, 0x00, 0x00});
+    EXPECT_TRUE(client.awaitClosed());
+}
+
+TEST_F(Device, ListeningFailsOnABadHostOrAPortInUse) {
+    const uint16_t port = server.listenRtuOverTcp();
+    ASSERT_NE(port, 0);
+    EXPECT_EQ(server.listenModbusTcp(port), 0);
+    EXPECT_EQ(server.listenModbusTcp(0, "not-an-address"), 0);
+    EXPECT_NE(server.listenModbusTcp(0, "localhost"), 0);
+}
+
+// Each fault on the wire: a first request P answered normally, then the fault
+// set for one request, then request Q (registers 0-1) and request R (register
+// 2) in one segment. The order of the replies shows what a fault did without
+// timing anything.
+struct FaultCase {
+    sim::Fault fault;
+    bool mbapFraming;
+    std::vector<Bytes> replies; // PDUs after P's reply, each with its transaction id below
+    std::vector<uint16_t> tids;
+    bool firstCrcBroken = false;
+};
+
+TEST_F(Device, FaultsShowOnTheWire) {
+    using sim::Fault;
+    const Bytes q = {0x01, 0x03, 0x00, 0x00, 0x00, 0x02};
+    const Bytes rq = {0x01, 0x03, 0x04, 0x20, 0x23, 0x04, 0x17};
+    const Bytes p = {0x01, 0x03, 0x00, 0x03, 0x00, 0x01};
+    const Bytes rp = {0x01, 0x03, 0x02, 0x25, 0x80};
+    const FaultCase rows[] = {
+        {Fault::None, false, {rq, kReg2}, {}},
+        {Fault::Silent, false, {kReg2}, {}},
+        {Fault::BadCrc, false, {rq, kReg2}, {}, true},
+        {Fault::Exception, false, {{0x01, 0x83, 0x04}, kReg2}, {}},
+        {Fault::Delayed, false, {kReg2, rq}, {}},
+        {Fault::StaleReply, false, {rp, kReg2, rq}, {}},
+        {Fault::WrongAddress, false, {{0x02, 0x03, 0x04, 0x20, 0x23, 0x04, 0x17}, kReg2}, {}},
+        {Fault::ShortRead, false, {{0x01, 0x03, 0x02, 0x20, 0x23}, kReg2}, {}},
+        {Fault::None, true, {rq, kReg2}, {2, 3}},
+        {Fault::Silent, true, {kReg2}, {3}},
+        {Fault::BadCrc, true, {rq, kReg2}, {2, 3}},
+        {Fault::Exception, true, {{0x01, 0x83, 0x04}, kReg2}, {2, 3}},
+        {Fault::Delayed, true, {kReg2, rq}, {3, 2}},
+        {Fault::StaleReply, true, {rp, kReg2, rq}, {1, 3, 2}},
+        {Fault::WrongAddress, true, {{0x02, 0x03, 0x04, 0x20, 0x23, 0x04, 0x17}, kReg2}, {2, 3}},
+        {Fault::ShortRead, true, {{0x01, 0x03, 0x02, 0x20, 0x23}, kReg2}, {2, 3}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << (row.mbapFraming ? "modbus-tcp " : "rtu-over-tcp ")
+                                        << static_cast<int>(row.fault));
+        sim::Server fresh(slave);
+        simtest::TcpClient c;
+        ASSERT_TRUE(
+            c.connectTo(row.mbapFraming ? fresh.listenModbusTcp() : fresh.listenRtuOverTcp()));
+        const auto frame = [&](uint16_t tid, const Bytes& pdu) {
+            return row.mbapFraming ? mbap(tid, pdu) : rtu(pdu);
+        };
+        c.send(frame(1, p));
+        const size_t primer = frame(1, rp).size();
+        ASSERT_TRUE(c.awaitBytes(primer));
+
+        slave.setFault(row.fault, 1, 100);
+        c.send(join({frame(2, q), frame(3, kRead2)}));
+        Bytes expected(c.received());
+        for (size_t k = 0; k < row.replies.size(); ++k)
+            expected =
+                join({expected, frame(row.mbapFraming ? row.tids.at(k) : 0, row.replies[k])});
+        ASSERT_TRUE(c.awaitBytes(expected.size()));
+        Bytes got = c.received();
+        if (row.firstCrcBroken) {
+            const Bytes first(got.begin() + static_cast<long>(primer),
+                              got.begin() + static_cast<long>(primer + rq.size() + 2));
+            EXPECT_FALSE(crc_correcto(first)) << hex(first);
+            // Apart from its CRC the reply is the right one.
+            std::copy(expected.begin() + static_cast<long>(primer + rq.size()),
+                      expected.begin() + static_cast<long>(primer + rq.size() + 2),
+                      got.begin() + static_cast<long>(primer + rq.size()));
+        }
+        EXPECT_EQ(hex(got), hex(expected));
+    }
+}
+
+TEST_F(Device, SplitReplyComesInTwoPartsAroundTheNextReply) {
+    for (const bool mbapFraming : {false, true}) {
+        SCOPED_TRACE(mbapFraming ? "modbus-tcp" : "rtu-over-tcp");
+        sim::Server fresh(slave);
+        simtest::TcpClient c;
+        ASSERT_TRUE(c.connectTo(mbapFraming ? fresh.listenModbusTcp() : fresh.listenRtuOverTcp()));
+        const Bytes rq = mbapFraming ? mbap(2, kRegs0To9) : rtu(kRegs0To9);
+        const Bytes rr = mbapFraming ? mbap(3, kReg2) : rtu(kReg2);
+        slave.setFault(sim::Fault::SplitReply, 1);
+        c.send(mbapFraming ? join({mbap(2, kRead0To9), mbap(3, kRead2)})
+                           : join({rtu(kRead0To9), rtu(kRead2)}));
+        const auto half = static_cast<long>(rq.size() / 2);
+        const Bytes expected =
+            join({{rq.begin(), rq.begin() + half}, rr, {rq.begin() + half, rq.end()}});
+        ASSERT_TRUE(c.awaitBytes(expected.size()));
+        EXPECT_EQ(hex(c.received()), hex(expected));
+    }
+}
+
+} // namespace
