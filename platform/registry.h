@@ -1,8 +1,17 @@
 // Typed key-value store standing in for the system registry: values keep
 // their type and bytes, in a text file in the standard .reg export format
-// under the user's configuration directory. Every write replaces the file
-// atomically; a file that cannot be parsed reads as empty and is kept aside
-// with a ".bad" suffix before a write replaces it.
+// under the user's configuration directory. Every write re-reads the file,
+// changes one value and replaces the file atomically.
+//
+// The file is judged as a whole: when it cannot be read, or any line of it is
+// not a well-formed header, key, value, comment or blank line (a line cut
+// short, garbage, an unknown data form), it reads as empty, and the next
+// write first renames it to "<file>.bad" (or ".bad2", ".bad3", ... when taken)
+// so that nothing stored vanishes silently. A missing or blank file is an
+// empty store.
+//
+// Key paths and value names compare without regard to ASCII letter case.
+// Root keys: the standard HKEY_* constants (WT_KEY_HKLM among them).
 //
 // All operations return 0 on success and a negative code on failure.
 #pragma once
@@ -14,7 +23,8 @@ constexpr int WT_KEY_HKLM = 0x80000002;
 constexpr int WT_REG_NOT_FOUND = -1;
 constexpr int WT_REG_WRONG_TYPE = -2;
 constexpr int WT_REG_TOO_LARGE = -3;
-constexpr int WT_REG_IO = -4;
+constexpr int WT_REG_IO = -4;           // the store file could not be written
+constexpr int WT_REG_BAD_ARGUMENT = -5; // unknown root, null pointer, control characters in a name
 
 // The value's stored bytes, taken as a little-endian integer whatever the
 // value's type (at most 4 bytes; missing bytes are 0). *value is untouched
@@ -26,7 +36,8 @@ int WT_RegWriteULong(int rootKey, const std::string& keyPath, const std::string&
                      unsigned int value, int flag);
 // 0 only for an existing REG_SZ value whose text and terminating zero fit in
 // `bufferSize` bytes; then `text` holds it and *size (when given) its size
-// including the zero. On any failure `text` is left as it was.
+// including the zero. On any failure `text` and *size are left as they were:
+// WT_REG_NOT_FOUND, WT_REG_WRONG_TYPE (not REG_SZ), WT_REG_TOO_LARGE.
 int WT_RegReadString(int rootKey, const std::string& keyPath, const std::string& valueName,
                      std::string& text, int bufferSize, int* size);
 // Stores `text` as REG_SZ (with its terminating zero), creating the key when needed.

@@ -1,1 +1,205 @@
-// placeholder
+// Serial ports by COM number over QSerialPort. Every wait runs the local
+// event loop without user input (platform::waitWithoutInput), so the port's
+// notifiers keep delivering bytes while the caller blocks.
+#include "platform/rs232.h"
+
+#include "platform/registry.h"
+#include "platform/util.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QSerialPort>
+
+#include <cmath>
+#include <map>
+
+#ifdef __linux__
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#endif
+
+const char* const PORTS_KEY_PATH = "SOFTWARE\\SerialPorts";
+
+namespace {
+
+constexpr int kFirstPort = 1;
+constexpr int kLastPort = 255;
+constexpr double kDefaultTimeout = 2.0;
+// Room for any device path a settings store holds.
+constexpr int kPathBufferSize = 4096;
+
+struct OpenPort {
+    QPointer<QSerialPort> serial; // owned by the application object
+    double timeout = kDefaultTimeout;
+};
+
+std::map<int, OpenPort> ports;
+
+QSerialPort* openSerial(int port) {
+    const auto found = ports.find(port);
+    return found == ports.end() ? nullptr : found->second.serial.data();
+}
+
+// Errors that mean the line is gone or broken, as opposed to a refused
+// setting or a stale note from an earlier call.
+bool lineFailed(const QSerialPort& serial) {
+    switch (serial.error()) {
+    case QSerialPort::ResourceError:
+    case QSerialPort::ReadError:
+    case QSerialPort::WriteError:
+    case QSerialPort::DeviceNotFoundError:
+    case QSerialPort::PermissionError:
+    case QSerialPort::NotOpenError:
+        return true;
+    default:
+        return !serial.isOpen();
+    }
+}
+
+// A pseudo-terminal has no line to frame: Linux keeps no parity or character
+// size on it, so Qt reports those settings as refused there. That is no
+// reason to refuse the port, through which tests and the simulated device
+// are reached; on a real line a refused setting still fails the open.
+bool isPseudoTerminal(const QString& path) {
+#ifdef __linux__
+    struct stat info {};
+    if (::stat(path.toLocal8Bit().constData(), &info) != 0 || !S_ISCHR(info.st_mode)) return false;
+    const unsigned int deviceMajor = major(info.st_rdev);
+    return deviceMajor >= 136 && deviceMajor <= 143; // Unix98 pty slaves
+#else
+    Q_UNUSED(path);
+    return false;
+#endif
+}
+
+bool configure(QSerialPort& serial, const QString& path, long baudRate, int parity, int dataBits,
+               int stopBits) {
+    static const QSerialPort::Parity parities[] = {QSerialPort::NoParity, QSerialPort::OddParity,
+                                                   QSerialPort::EvenParity};
+    // Every setting is tried, so that a refused one does not skip the others.
+    bool framingSet = serial.setParity(parities[parity]);
+    framingSet = serial.setDataBits(static_cast<QSerialPort::DataBits>(dataBits)) && framingSet;
+    framingSet = serial.setStopBits(stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop) &&
+                 framingSet;
+    if (!framingSet && !isPseudoTerminal(path)) return false;
+    return serial.setBaudRate(static_cast<qint32>(baudRate)) &&
+           serial.setFlowControl(QSerialPort::NoFlowControl);
+}
+
+} // namespace
+
+int OpenComConfig(int port, const std::string& deviceName, long baudRate, int parity, int dataBits,
+                  int stopBits, int /*inputQueueSize*/, int /*outputQueueSize*/) {
+    if (port < kFirstPort || port > kLastPort || baudRate <= 0 || baudRate > 0x7FFFFFFF ||
+        parity < 0 || parity > 2 || dataBits < 5 || dataBits > 8 || stopBits < 1 || stopBits > 2)
+        return RS232_BAD_ARGUMENT;
+    if (openSerial(port) != nullptr) return RS232_ALREADY_OPEN;
+
+    const QString path =
+        QString::fromStdString(deviceName.empty() ? platform::comDevicePath(port) : deviceName);
+    auto* serial = new QSerialPort(QCoreApplication::instance());
+    serial->setPortName(path);
+    if (!serial->open(QIODevice::ReadWrite)) {
+        delete serial;
+        return RS232_CANNOT_OPEN;
+    }
+    if (!configure(*serial, path, baudRate, parity, dataBits, stopBits)) {
+        serial->close();
+        delete serial;
+        return RS232_CANNOT_OPEN;
+    }
+    serial->clearError(); // a setting the pty did not take is no line failure
+    ports[port] = OpenPort{serial, kDefaultTimeout};
+    return 0;
+}
+
+int CloseCom(int port) {
+    const auto found = ports.find(port);
+    if (found == ports.end()) return RS232_NOT_OPEN;
+    QSerialPort* serial = found->second.serial.data();
+    ports.erase(found);
+    if (serial != nullptr) {
+        serial->close();
+        serial->deleteLater(); // a notifier of it may be on the call stack
+    }
+    return 0;
+}
+
+int ComWrt(int port, const uint8_t* buffer, int count) {
+    QSerialPort* serial = openSerial(port);
+    if (serial == nullptr) return RS232_NOT_OPEN;
+    if (count < 0 || (count > 0 && buffer == nullptr)) return RS232_BAD_ARGUMENT;
+    if (count == 0) return 0;
+    if (lineFailed(*serial)) return RS232_IO_ERROR;
+
+    const qint64 queued = serial->write(reinterpret_cast<const char*>(buffer), count);
+    if (queued < 0) return RS232_IO_ERROR;
+    serial->flush(); // hands over what the driver takes at once
+    // A callback run by the wait may close the port: watch it through a guard.
+    const QPointer<QSerialPort> guard(serial);
+    platform::waitWithoutInput(ports[port].timeout, [guard] {
+        return !guard || guard->bytesToWrite() == 0 || lineFailed(*guard);
+    });
+    if (!guard || openSerial(port) != serial) return RS232_IO_ERROR; // closed meanwhile
+    if (lineFailed(*serial)) return RS232_IO_ERROR;
+    return static_cast<int>(queued - serial->bytesToWrite());
+}
+
+int ComRd(int port, uint8_t* buffer, int count) {
+    QSerialPort* serial = openSerial(port);
+    if (serial == nullptr) return RS232_NOT_OPEN;
+    if (count < 0 || (count > 0 && buffer == nullptr)) return RS232_BAD_ARGUMENT;
+    if (count == 0) return 0;
+
+    const QPointer<QSerialPort> guard(serial);
+    platform::waitWithoutInput(ports[port].timeout, [guard, count] {
+        return !guard || guard->bytesAvailable() >= count || lineFailed(*guard);
+    });
+    if (!guard || openSerial(port) != serial) return RS232_IO_ERROR; // closed meanwhile
+    const qint64 got = serial->read(reinterpret_cast<char*>(buffer), count);
+    // Bytes that came before a failure are handed over; the failure shows
+    // on the next call.
+    if (got <= 0 && lineFailed(*serial)) return RS232_IO_ERROR;
+    return got < 0 ? RS232_IO_ERROR : static_cast<int>(got);
+}
+
+int SetComTime(int port, double seconds) {
+    const auto found = ports.find(port);
+    if (found == ports.end()) return RS232_NOT_OPEN;
+    if (!std::isfinite(seconds) || seconds < 0) return RS232_BAD_ARGUMENT;
+    found->second.timeout = seconds;
+    return 0;
+}
+
+int FlushInQ(int port) {
+    QSerialPort* serial = openSerial(port);
+    if (serial == nullptr) return RS232_NOT_OPEN;
+    // The driver's queue and what Qt has already taken from it both go.
+    const bool cleared = serial->clear(QSerialPort::Input);
+    serial->readAll();
+    return cleared ? 0 : RS232_IO_ERROR;
+}
+
+int FlushOutQ(int port) {
+    QSerialPort* serial = openSerial(port);
+    if (serial == nullptr) return RS232_NOT_OPEN;
+    return serial->clear(QSerialPort::Output) ? 0 : RS232_IO_ERROR;
+}
+
+namespace platform {
+
+std::string comDevicePath(int port) {
+    std::string mapped;
+    const std::string valueName = "COM" + std::to_string(port);
+    if (WT_RegReadString(WT_KEY_HKLM, PORTS_KEY_PATH, valueName, mapped, kPathBufferSize,
+                         nullptr) == 0 &&
+        !mapped.empty())
+        return mapped;
+#ifdef _WIN32
+    return valueName;
+#else
+    return "/dev/ttyS" + std::to_string(port - 1);
+#endif
+}
+
+} // namespace platform

@@ -15,8 +15,8 @@ void Delay(double seconds);
 // are), without a trailing separator. Returns 0.
 int GetProjectDir(std::string& dir);
 
-// 1 when `path` names an existing regular file, 0 otherwise. *size gets
-// its size in bytes when given.
+// 1 when `path` names an existing regular file, 0 otherwise. *size (when
+// given) gets its size in bytes, or -1 when there is no such file.
 int FileExists(const std::string& path, long* size);
 
 namespace platform {
@@ -24,10 +24,12 @@ namespace platform {
 // The PC's local date and time (tm_year from 1900, tm_mon 0-11, tm_wday 0 = Sunday).
 std::tm localNow();
 
-// Runs `wait` for `seconds` in a local event loop without user input, with the
-// busy indication on. Used by every blocking wait of the platform.
-// `until` is checked after each event; the wait ends early once it returns true.
-// Returns true when `until` ended the wait.
+// Waits `seconds` in a local event loop without user input, with the busy
+// indication on (switched on once, by the outermost of nested waits). Used by
+// every blocking wait of the platform. `until` is checked before the wait,
+// each time the loop has dealt with what woke it, and every few milliseconds;
+// the wait ends early once it returns true. 0 seconds or less only processes
+// the events already pending. Returns true when `until` ended the wait.
 bool waitWithoutInput(double seconds, const std::function<bool()>& until = {});
 
 // Hooks the GUI layer installs so that waits show a busy cursor and swallow

@@ -1,0 +1,248 @@
+// Serial ports over a pseudo-terminal pair: the test holds the master side as
+// the device, the port under test opens the slave through the COM mapping.
+#include "platform/registry.h"
+#include "platform/rs232.h"
+#include "platform/util.h"
+#include "tests/platform/io/io_test_files.h"
+
+#include <QDeadlineTimer>
+#include <QTimer>
+
+#include <chrono>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int kPort = 7;
+constexpr int kWaitMs = 5000; // bound of every wait on the device side
+
+class SerialTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        platform::setRegistryFileOverride(dir_.filePath("registry.reg").toStdString());
+        char name[256] = {};
+        ASSERT_EQ(::openpty(&master_, &slave_, name, nullptr, nullptr), 0);
+        slavePath_ = name;
+        termios tio{};
+        ASSERT_EQ(::tcgetattr(master_, &tio), 0);
+        ::cfmakeraw(&tio);
+        ASSERT_EQ(::tcsetattr(master_, TCSANOW, &tio), 0);
+        ASSERT_EQ(WT_RegWriteString(WT_KEY_HKLM, PORTS_KEY_PATH, "COM7", slavePath_), 0);
+        // The link's own settings: 8 data bits, even parity, 1 stop bit.
+        ASSERT_EQ(OpenComConfig(kPort, "", 9600, 2, 8, 1, 4096, 4096), 0);
+    }
+    void TearDown() override {
+        CloseCom(kPort);
+        if (slave_ >= 0) ::close(slave_);
+        if (master_ >= 0) ::close(master_);
+        platform::setRegistryFileOverride("");
+    }
+
+    void deviceSends(const QByteArray& bytes) {
+        ASSERT_EQ(::write(master_, bytes.constData(), bytes.size()), bytes.size());
+    }
+
+    QByteArray deviceReceives(int count) {
+        QByteArray got;
+        const QDeadlineTimer deadline(kWaitMs);
+        while (got.size() < count && !deadline.hasExpired()) {
+            pollfd ready{master_, POLLIN, 0};
+            if (::poll(&ready, 1, static_cast<int>(deadline.remainingTime())) <= 0) break;
+            char chunk[4096];
+            const auto n =
+                ::read(master_, chunk, std::min<std::size_t>(sizeof chunk, count - got.size()));
+            if (n <= 0) break;
+            got.append(chunk, n);
+        }
+        return got;
+    }
+
+    // Bytes the device sent that the kernel holds for the port, not yet
+    // taken by anyone.
+    int queuedForPort() {
+        int count = 0;
+        return ::ioctl(slave_, FIONREAD, &count) == 0 ? count : -1;
+    }
+
+    // Waits (outside any event loop, so the port cannot take them) until the
+    // kernel holds `count` bytes for the port.
+    void waitUntilQueued(int count) {
+        const QDeadlineTimer deadline(kWaitMs);
+        while (queuedForPort() < count && !deadline.hasExpired())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_GE(queuedForPort(), count);
+    }
+
+    QByteArray portReads(int count) {
+        QByteArray buffer(count + 8, '\xEE');
+        const int got = ComRd(kPort, reinterpret_cast<uint8_t*>(buffer.data()), count);
+        EXPECT_GE(got, 0);
+        EXPECT_EQ(buffer.mid(count), QByteArray(8, '\xEE')) << "nothing written past the count";
+        return buffer.left(std::max(got, 0));
+    }
+
+    int portWrites(const QByteArray& bytes) {
+        return ComWrt(kPort, reinterpret_cast<const uint8_t*>(bytes.constData()),
+                      static_cast<int>(bytes.size()));
+    }
+
+    QTemporaryDir dir_;
+    int master_ = -1;
+    int slave_ = -1;
+    std::string slavePath_;
+};
+
+QByteArray everyByte() {
+    QByteArray bytes;
+    for (int b = 0; b < 256; ++b)
+        bytes.append(static_cast<char>(b));
+    return bytes;
+}
+
+TEST_F(SerialTest, ComNumbersMapThroughTheSettingsStore) {
+    EXPECT_EQ(platform::comDevicePath(kPort), slavePath_);
+    EXPECT_EQ(platform::comDevicePath(3), "/dev/ttyS2");
+    ASSERT_EQ(WT_RegWriteString(WT_KEY_HKLM, PORTS_KEY_PATH, "COM4", ""), 0);
+    EXPECT_EQ(platform::comDevicePath(4), "/dev/ttyS3") << "an empty mapping is no mapping";
+    ASSERT_EQ(WT_RegWriteULong(WT_KEY_HKLM, PORTS_KEY_PATH, "COM5", 1, 1), 0);
+    EXPECT_EQ(platform::comDevicePath(5), "/dev/ttyS4") << "only a text maps a port";
+
+    const std::string missing = dir_.filePath("no-such-tty").toStdString();
+    ASSERT_EQ(WT_RegWriteString(WT_KEY_HKLM, PORTS_KEY_PATH, "COM8", missing), 0);
+    EXPECT_EQ(OpenComConfig(8, "", 9600, 2, 8, 1, 4096, 4096), RS232_CANNOT_OPEN);
+    EXPECT_EQ(OpenComConfig(9, missing, 9600, 2, 8, 1, 4096, 4096), RS232_CANNOT_OPEN);
+    EXPECT_EQ(ComRd(8, nullptr, 0), RS232_NOT_OPEN) << "a failed open leaves the port closed";
+}
+
+TEST_F(SerialTest, BytesPassUnchangedBothWays) {
+    const QByteArray bytes = everyByte();
+    EXPECT_EQ(portWrites(bytes), 256);
+    EXPECT_EQ(deviceReceives(256), bytes);
+
+    deviceSends(bytes);
+    EXPECT_EQ(portReads(256), bytes);
+}
+
+TEST_F(SerialTest, ReadWaitsForBytesThatComeLater) {
+    ASSERT_EQ(SetComTime(kPort, kWaitMs / 1000.0), 0);
+    deviceSends("ab");
+    // The rest comes while the read waits: the wait runs the event loop.
+    QTimer::singleShot(50, [this] { deviceSends("cde"); });
+    EXPECT_EQ(portReads(5), "abcde");
+}
+
+TEST_F(SerialTest, ReadTimeOutReturnsTheShortCount) {
+    ASSERT_EQ(SetComTime(kPort, 0.2), 0);
+    deviceSends("\x01\x83\x02");
+    EXPECT_EQ(portReads(10), "\x01\x83\x02");
+    EXPECT_EQ(portReads(3), "") << "silence reads as 0 bytes";
+}
+
+TEST_F(SerialTest, FlushInQDropsEverythingReceivedSoFar) {
+    ASSERT_EQ(SetComTime(kPort, kWaitMs / 1000.0), 0);
+    // Stale bytes in two places: taken in by the port already, and still
+    // held by the kernel.
+    deviceSends("stale1");
+    waitUntilQueued(6);
+    platform::waitWithoutInput(kWaitMs / 1000.0, [this] { return queuedForPort() == 0; });
+    ASSERT_EQ(queuedForPort(), 0);
+    deviceSends("stale2");
+    waitUntilQueued(6);
+
+    EXPECT_EQ(FlushInQ(kPort), 0);
+    deviceSends("OK");
+    EXPECT_EQ(portReads(2), "OK");
+    ASSERT_EQ(SetComTime(kPort, 0.1), 0);
+    EXPECT_EQ(portReads(16), "");
+}
+
+TEST_F(SerialTest, WriteTimeOutReturnsTheShortCount) {
+    // The device reads nothing, so the line backs up long before this is out.
+    const QByteArray flood(4 * 1024 * 1024, 'x');
+    ASSERT_EQ(SetComTime(kPort, 0.2), 0);
+    const int sent = portWrites(flood);
+    EXPECT_GT(sent, 0);
+    EXPECT_LT(sent, flood.size());
+    EXPECT_EQ(FlushOutQ(kPort), 0);
+
+    ASSERT_EQ(SetComTime(kPort, kWaitMs / 1000.0), 0);
+    deviceSends("still alive");
+    EXPECT_EQ(portReads(11), "still alive");
+}
+
+TEST_F(SerialTest, OpensWithEveryLineSetting) {
+    ASSERT_EQ(CloseCom(kPort), 0);
+    const long bauds[] = {1200, 2400, 4800, 9600, 19200, 115200};
+    int n = 0;
+    for (int parity = 0; parity <= 2; ++parity) {
+        for (int dataBits : {7, 8}) {
+            for (int stopBits : {1, 2}) {
+                const long baud = bauds[n++ % std::size(bauds)];
+                SCOPED_TRACE(testing::Message() << "parity " << parity << ", " << dataBits
+                                                << " bits, " << stopBits << " stop, " << baud);
+                ASSERT_EQ(OpenComConfig(kPort, "", baud, parity, dataBits, stopBits, 4096, 4096),
+                          0);
+                EXPECT_EQ(portWrites("\x55"), 1);
+                EXPECT_EQ(deviceReceives(1), "\x55");
+                ASSERT_EQ(CloseCom(kPort), 0);
+            }
+        }
+    }
+    EXPECT_EQ(OpenComConfig(kPort, "", 9600, 2, 8, 1, 4096, 4096), 0) << "open again after close";
+}
+
+TEST_F(SerialTest, ResultCodes) {
+    const auto open = [](int port, long baud, int parity, int dataBits, int stopBits) {
+        return OpenComConfig(port, "", baud, parity, dataBits, stopBits, 4096, 4096);
+    };
+    struct Row {
+        const char* what;
+        int result;
+        int expected;
+    } const rows[] = {
+        {"port 0", open(0, 9600, 2, 8, 1), RS232_BAD_ARGUMENT},
+        {"port 256", open(256, 9600, 2, 8, 1), RS232_BAD_ARGUMENT},
+        {"baud 0", open(3, 0, 2, 8, 1), RS232_BAD_ARGUMENT},
+        {"parity 3", open(3, 9600, 3, 8, 1), RS232_BAD_ARGUMENT},
+        {"9 data bits", open(3, 9600, 2, 9, 1), RS232_BAD_ARGUMENT},
+        {"3 stop bits", open(3, 9600, 2, 8, 3), RS232_BAD_ARGUMENT},
+        {"open twice", open(kPort, 9600, 2, 8, 1), RS232_ALREADY_OPEN},
+        {"close a closed port", CloseCom(9), RS232_NOT_OPEN},
+        {"write to a closed port", ComWrt(9, reinterpret_cast<const uint8_t*>("x"), 1),
+         RS232_NOT_OPEN},
+        {"read a closed port", ComRd(9, nullptr, 0), RS232_NOT_OPEN},
+        {"time-out of a closed port", SetComTime(9, 1.0), RS232_NOT_OPEN},
+        {"flush a closed port", FlushInQ(9), RS232_NOT_OPEN},
+        {"flush output of a closed port", FlushOutQ(9), RS232_NOT_OPEN},
+        {"negative time-out", SetComTime(kPort, -1.0), RS232_BAD_ARGUMENT},
+        {"read into nothing", ComRd(kPort, nullptr, 5), RS232_BAD_ARGUMENT},
+        {"negative count", ComRd(kPort, nullptr, -1), RS232_BAD_ARGUMENT},
+        {"read nothing", ComRd(kPort, nullptr, 0), 0},
+        {"write nothing", ComWrt(kPort, nullptr, 0), 0},
+        {"flush output", FlushOutQ(kPort), 0},
+        {"close", CloseCom(kPort), 0},
+        {"close again", CloseCom(kPort), RS232_NOT_OPEN},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(row.result, row.expected) << row.what;
+}
+
+TEST_F(SerialTest, VanishedLineIsAnErrorNotAWait) {
+    ASSERT_EQ(SetComTime(kPort, kWaitMs / 1000.0), 0);
+    ::close(master_);
+    master_ = -1;
+    uint8_t buffer[4] = {};
+    EXPECT_EQ(ComRd(kPort, buffer, 4), RS232_IO_ERROR);
+    EXPECT_EQ(ComWrt(kPort, buffer, 4), RS232_IO_ERROR);
+    EXPECT_EQ(CloseCom(kPort), 0);
+}
+
+} // namespace
