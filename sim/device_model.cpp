@@ -8,24 +8,25 @@
 //   9-10     SO 1000.0 (0x447A 0x0000)
 //   11       reserved, 0
 //   12-13    weekend profile 7: 0x0707 0x0000
-//   14-43    fifteen measurement floats:
-//              14 230.1 V L1   16 229.8 V L2   18 231.2 V L3
-//              20 5.2 A L1     22 4.8 A L2     24 5.5 A L3
-//              26 1172 W L1    28 1081 W L2    30 1247 W L3
-//              32 238 var L1   34 219 var L2   36 253 var L3
-//              38 0.98 power factor   40 50.0 Hz   42 3500 W total
+//   14-43    fifteen measurement floats, per phase L1 L2 L3:
+//              14 16 18  voltage 230.1 229.8 231.2 V
+//              20 22 24  current 5.2 4.8 5.5 A
+//              26 28 30  active power 1.172 1.081 1.247 kW
+//              32 34 36  reactive power 0.238 0.219 0.253 kvar
+//              38 40 42  power factor 0.98 0.97 0.99
 //   44-51    reserved, 0
-//   52-59    energies: 52 12345.5 kWh import, 54 234.25 kWh export,
-//            56 3456.75 kvarh inductive, 58 45.5 kvarh capacitive
+//   52-59    52 frequency 50.0 Hz, 54 total active power 3.5 kW,
+//            56 total reactive power 0.71 kvar, 58 total power factor 0.98
 //   60-63    clock: sec,min | hour,weekday | day,month | year-2000,0; BCD bytes
 //            except the weekday (1 = Monday ... 7 = Sunday). Starts at the PC's
 //            local time and runs on from each setting; a setting that is no
 //            valid date and time stays in the registers as written, stopped.
 //            The weekday follows the date as the clock runs.
-//   264-349  present; single floats 264 2.1 (THD V %), 288 4.2 (THD I %),
-//            306 4200 (max demand W), 312 1450 (max demand W L1),
-//            318 1380 (W L2), 324 1520 (W L3), 330 7.5 (max A L1),
-//            336 7.1 (max A L2), 342 7.9 (max A L3), 348 0.5 (neutral A);
+//   264-349  present; the single floats are energy registers:
+//            active energy kWh: 264 total 12345.5, 306 T1 5012.25, 318 T2 4021.5,
+//              330 T3 2311.75, 342 T4 1000.0
+//            reactive energy kvarh: 288 total 3456.75, 312 T1 1500.5,
+//              324 T2 1100.25, 336 T3 656.0, 348 T4 200.0
 //            the registers between them 0
 //   768-863  day profiles (12 registers each, band list hour BCD, minute BCD, tariff):
 //              profile 1: 00:00 t1, 08:00 t2, 22:00 t3
@@ -50,7 +51,6 @@ namespace {
 using namespace std::chrono;
 
 constexpr int kClock = 60;
-constexpr int kEnergies = 52;
 constexpr std::array<int, 10> kSingles = {264, 288, 306, 312, 318, 324, 330, 336, 342, 348};
 
 uint8_t hi(uint16_t v) {
@@ -127,16 +127,16 @@ DeviceModel::DeviceModel() : now_([] { return QDateTime::currentDateTime(); }) {
     setFloat(9, 1000.0f);
     regs_[12] = 0x0707;
 
-    const std::array<float, 15> block1 = {230.1f, 229.8f,  231.2f,  5.2f,    4.8f,
-                                          5.5f,   1172.0f, 1081.0f, 1247.0f, 238.0f,
-                                          219.0f, 253.0f,  0.98f,   50.0f,   3500.0f};
+    const std::array<float, 15> block1 = {230.1f, 229.8f, 231.2f, 5.2f,   4.8f,
+                                          5.5f,   1.172f, 1.081f, 1.247f, 0.238f,
+                                          0.219f, 0.253f, 0.98f,  0.97f,  0.99f};
     for (size_t k = 0; k < block1.size(); ++k)
         centres_[14 + 2 * static_cast<int>(k)] = block1[k];
-    const std::array<float, 4> energies = {12345.5f, 234.25f, 3456.75f, 45.5f};
-    for (size_t k = 0; k < energies.size(); ++k)
-        centres_[kEnergies + 2 * static_cast<int>(k)] = energies[k];
-    const std::array<float, 10> singles = {2.1f,    4.2f, 4200.0f, 1450.0f, 1380.0f,
-                                           1520.0f, 7.5f, 7.1f,    7.9f,    0.5f};
+    const std::array<float, 4> block2 = {50.0f, 3.5f, 0.71f, 0.98f};
+    for (size_t k = 0; k < block2.size(); ++k)
+        centres_[52 + 2 * static_cast<int>(k)] = block2[k];
+    const std::array<float, 10> singles = {12345.5f, 3456.75f, 5012.25f, 1500.5f, 4021.5f,
+                                           1100.25f, 2311.75f, 656.0f,   1000.0f, 200.0f};
     for (size_t k = 0; k < kSingles.size(); ++k)
         centres_[kSingles.at(k)] = singles.at(k);
     for (const auto& [a, v] : centres_) {
@@ -249,7 +249,7 @@ void DeviceModel::moveMeasurements() {
     int k = 0;
     for (auto& [a, centre] : centres_) {
         float value;
-        if (a >= kEnergies && a < kEnergies + 8) {
+        if (a >= kSingles.front()) { // energy registers
             centre += 0.25f;
             value = centre;
         } else {

@@ -29,12 +29,12 @@ TEST_F(FrozenModel, FloatDefaultsAreDocumented) {
         int reg;
         float value;
     } rows[] = {
-        {9, 1000.0f},   {14, 230.1f},   {16, 229.8f},   {18, 231.2f},   {20, 5.2f},
-        {22, 4.8f},     {24, 5.5f},     {26, 1172.0f},  {28, 1081.0f},  {30, 1247.0f},
-        {32, 238.0f},   {34, 219.0f},   {36, 253.0f},   {38, 0.98f},    {40, 50.0f},
-        {42, 3500.0f},  {52, 12345.5f}, {54, 234.25f},  {56, 3456.75f}, {58, 45.5f},
-        {264, 2.1f},    {288, 4.2f},    {306, 4200.0f}, {312, 1450.0f}, {318, 1380.0f},
-        {324, 1520.0f}, {330, 7.5f},    {336, 7.1f},    {342, 7.9f},    {348, 0.5f},
+        {9, 1000.0f},    {14, 230.1f},    {16, 229.8f},    {18, 231.2f},   {20, 5.2f},
+        {22, 4.8f},      {24, 5.5f},      {26, 1.172f},    {28, 1.081f},   {30, 1.247f},
+        {32, 0.238f},    {34, 0.219f},    {36, 0.253f},    {38, 0.98f},    {40, 0.97f},
+        {42, 0.99f},     {52, 50.0f},     {54, 3.5f},      {56, 0.71f},    {58, 0.98f},
+        {264, 12345.5f}, {288, 3456.75f}, {306, 5012.25f}, {312, 1500.5f}, {318, 4021.5f},
+        {324, 1100.25f}, {330, 2311.75f}, {336, 656.0f},   {342, 1000.0f}, {348, 200.0f},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.reg);
@@ -210,11 +210,11 @@ TEST_F(Clock, FreezingStopsItAndThawingRunsOnFromTheRegisters) {
 TEST(Measurements, MoveALittleAroundTheirValueUnlessFrozen) {
     sim::DeviceModel model;
     model.setFloat(14, 240.0f); // a written value becomes the one it moves around
-    const float energy = model.floatAt(52);
+    const float energy = model.floatAt(264);
     bool moved = false;
     for (int step = 0; step < 8; ++step) {
         model.advance();
-        const std::pair<int, float> watched[] = {{14, 240.0f}, {40, 50.0f}, {38, 0.98f}};
+        const std::pair<int, float> watched[] = {{14, 240.0f}, {52, 50.0f}, {38, 0.98f}};
         for (const auto& [reg, value] : watched) {
             SCOPED_TRACE(reg);
             EXPECT_NEAR(model.floatAt(reg), value, value * 0.01f);
@@ -222,7 +222,7 @@ TEST(Measurements, MoveALittleAroundTheirValueUnlessFrozen) {
         }
     }
     EXPECT_TRUE(moved);
-    EXPECT_GT(model.floatAt(52), energy); // energies only grow
+    EXPECT_GT(model.floatAt(264), energy); // energies only grow
 
     model.freeze(true);
     std::vector<uint16_t> before;
