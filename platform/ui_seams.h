@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+class QWidget; // Qt's, declared here so the seams below never name a platform::QWidget
+
 namespace platform {
 
 struct PopupRequest {
@@ -30,7 +32,7 @@ void setPopupHandler(PopupHandler handler);
 
 // Control IDs and widgets of a loaded panel, for tests that look at what the
 // operator would see. Returns nullptr when unknown.
-class QWidget* panelWidget(int panel);
-class QWidget* controlWidget(int panel, int control);
+QWidget* panelWidget(int panel);
+QWidget* controlWidget(int panel, int control);
 
 } // namespace platform

@@ -1,0 +1,168 @@
+// Private to platform_gui: the registry of panels, controls and menu bars
+// behind the integer handles of ui.h, and the helpers the ui_*.cpp files
+// share. Nothing outside platform/ includes it.
+//
+// Lifetime rule: a Panel (and its Controls) is erased from the registry the
+// moment DiscardPanel runs, but its widgets are only hidden and deleted later
+// (deleteLater), because DiscardPanel is often called from a callback of the
+// very panel it removes. Signal handlers therefore capture (panel, control)
+// numbers, never pointers, and look them up again each time.
+#pragma once
+
+#include "platform/ui.h"
+
+#include <QLabel>
+#include <QMenuBar>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace platform::ui_detail {
+
+enum class Kind { Button, Switch, IntNumeric, DoubleNumeric, String, Text, Ring, Table, Timer };
+
+struct Control {
+    int id = 0;
+    Kind kind = Kind::Button;
+    QPointer<QWidget> widget;
+    CtrlCallbackPtr callback = nullptr;
+    void* callbackData = nullptr;
+
+    // Naming: a QLabel that names the control, or else a caption it sits
+    // under, or else a label text kept without a visible label.
+    QPointer<QLabel> label;
+    QString labelText;
+    int captionCtrl = 0;
+    int captionIndex = 0;
+    QString fileAccessibleName;
+
+    bool dirty = false; // the operator edited it since the last commit or set
+
+    QString onText, offText; // switch
+
+    // Numerics: a value the program asked for outside the range; a later
+    // range change that admits it makes the control take it.
+    std::optional<int> requestedInt;
+    std::optional<double> requestedDouble;
+    int settledInt = 0; // int numeric: value as last set by the program or committed
+    double value = 0;   // double numeric
+    int precision = 2;
+    double minimum = 0, maximum = 0;
+
+    int rowsInUse = -1; // table: -1 means every row
+
+    QPointer<QTimer> timer; // timer control
+    double interval = 1.0;
+    bool enabled = true;
+
+    std::map<int, int> looks; // accepted looks-only attributes
+};
+
+struct Panel {
+    int handle = 0;
+    int parent = 0;
+    QPointer<QWidget> window;
+    std::map<int, Control> controls;
+    int closeCtrl = 0;
+    bool builtAtRunTime = false;
+    int menuBar = 0;
+    std::map<int, int> looks;
+};
+
+struct MenuItem {
+    QPointer<QAction> action; // a menu's own action for a menu
+    MenuCallbackPtr callback = nullptr;
+    bool isMenu = false;
+};
+
+struct MenuBar {
+    int handle = 0;
+    int panel = 0;
+    QPointer<QMenuBar> bar;
+    std::map<int, MenuItem> items;
+};
+
+// ---- registry (ui.cpp) ----
+int newHandle();
+Panel* findPanel(int handle);
+Control* findControl(int panel, int control);
+MenuBar* findMenuBar(int handle);
+Panel& addPanel(std::unique_ptr<Panel> panel);
+std::unique_ptr<Panel> takePanel(int handle);
+std::vector<int> childPanels(int parent);
+MenuBar& addMenuBar(std::unique_ptr<MenuBar> bar);
+void removeMenuBar(int handle);
+CtrlCallbackPtr lookupCtrlCallback(const QString& name, bool* found);
+MenuCallbackPtr lookupMenuCallback(const QString& name, bool* found);
+// Property on a panel's window holding its handle.
+inline constexpr const char* kPanelProperty = "plovaPanelHandle";
+
+// ---- run-time start and callbacks (ui_loop.cpp) ----
+// Makes sure a QApplication exists and the run-time's hooks are in place.
+bool ensureInit();
+// Counts a running callback; timer ticks that fall due meanwhile wait.
+class CallbackScope {
+  public:
+    CallbackScope();
+    ~CallbackScope();
+    CallbackScope(const CallbackScope&) = delete;
+    CallbackScope& operator=(const CallbackScope&) = delete;
+};
+// Runs a control's callback as the window would and stores its result.
+// Returns 0, or UIE_* when the control is unknown or has no callback.
+int raiseCtrlEvent(int panel, int control, int event, int d1, int d2, int* result);
+// A timer control's QTimer fired.
+void timerFired(int panel, int control);
+// Forgets ticks still waiting for a discarded panel.
+void dropPendingTicks(int panel);
+// Runs a menu item's callback as a click would (ui_menus.cpp).
+int raiseMenuEvent(int menuBar, int item);
+bool busy();
+
+// ---- resources (ui_resource.cpp) ----
+// Loads `entry` of the resource file `file`; nullptr and a UIE_* in *error on failure.
+QWidget* loadResourceEntry(const std::string& file, const QString& entry, int* error);
+// Finds the addressed controls of a freshly loaded panel and binds them.
+// Returns 0 or a UIE_* code (the caller then throws the widgets away).
+int bindControls(Panel& panel);
+
+// ---- per-kind behaviour (ui_kinds.cpp) ----
+void wireControl(int panel, Control& c);
+void refreshNames(Panel& panel);
+void showSwitchText(Control& c);
+void showDouble(Control& c);
+QString formatDouble(double v, int precision);
+void applyRowsInUse(Control& c);
+void setTimerState(Control& c, double interval, bool enabled);
+QString stripMnemonic(const QString& text);
+
+// ---- helpers ----
+// Attributes that only set looks: accepted, remembered and otherwise ignored.
+inline bool looksOnly(int attribute) {
+    switch (attribute) {
+    case ATTR_LOOKS_599:
+    case ATTR_LOOKS_600:
+    case ATTR_LOOKS_601:
+    case ATTR_LOOKS_675:
+    case ATTR_LOOKS_700:
+    case ATTR_LOOKS_920:
+    case ATTR_LOOKS_921:
+        return true;
+    default:
+        return false;
+    }
+}
+inline QString qs(const std::string& s) {
+    return QString::fromStdString(s);
+}
+inline std::string ss(const QString& s) {
+    return s.toStdString();
+}
+
+} // namespace platform::ui_detail

@@ -1,0 +1,107 @@
+// Table cells and column labels, and ring items.
+#include "platform/ui.h"
+#include "platform/ui_internal.h"
+
+#include <QComboBox>
+#include <QTableWidget>
+
+using namespace platform::ui_detail;
+
+namespace {
+
+int missing(int panel) {
+    return findPanel(panel) ? UIE_NO_SUCH_CONTROL : UIE_NO_SUCH_PANEL;
+}
+
+QTableWidget* tableOf(int panel, int control, int* error) {
+    Control* c = findControl(panel, control);
+    if (!c || !c->widget) {
+        *error = missing(panel);
+        return nullptr;
+    }
+    if (c->kind != Kind::Table) {
+        *error = UIE_BAD_ATTRIBUTE;
+        return nullptr;
+    }
+    *error = 0;
+    return static_cast<QTableWidget*>(c->widget.data());
+}
+
+bool inside(const QTableWidget* table, Point cell) {
+    return cell.x >= 1 && cell.x <= table->columnCount() && cell.y >= 1 &&
+           cell.y <= table->rowCount();
+}
+
+} // namespace
+
+int SetTableCellVal(int panel, int control, Point cell, int value) {
+    int error = 0;
+    QTableWidget* table = tableOf(panel, control, &error);
+    if (!table) return error;
+    if (!inside(table, cell)) return UIE_BAD_ATTRIBUTE;
+    QTableWidgetItem* item = table->item(cell.y - 1, cell.x - 1);
+    if (!item) {
+        item = new QTableWidgetItem;
+        table->setItem(cell.y - 1, cell.x - 1, item);
+    }
+    item->setData(Qt::DisplayRole, value);
+    applyRowsInUse(*findControl(panel, control));
+    return 0;
+}
+
+int GetTableCellVal(int panel, int control, Point cell, int& value) {
+    int error = 0;
+    const QTableWidget* table = tableOf(panel, control, &error);
+    if (!table) return error;
+    if (!inside(table, cell)) return UIE_BAD_ATTRIBUTE;
+    const QTableWidgetItem* item = table->item(cell.y - 1, cell.x - 1);
+    // A cell never set reads 0.
+    value = item ? item->data(Qt::DisplayRole).toInt() : 0;
+    return 0;
+}
+
+int SetTableColumnAttribute(int panel, int control, int column, int attribute,
+                            const std::string& value) {
+    int error = 0;
+    QTableWidget* table = tableOf(panel, control, &error);
+    if (!table) return error;
+    if (attribute != ATTR_LABEL_TEXT || column < 1 || column > table->columnCount())
+        return UIE_BAD_ATTRIBUTE;
+    QTableWidgetItem* header = table->horizontalHeaderItem(column - 1);
+    if (!header) {
+        header = new QTableWidgetItem;
+        table->setHorizontalHeaderItem(column - 1, header);
+    }
+    header->setText(qs(value));
+    return 0;
+}
+
+int GetTableColumnAttribute(int panel, int control, int column, int attribute, std::string& value) {
+    int error = 0;
+    const QTableWidget* table = tableOf(panel, control, &error);
+    if (!table) return error;
+    if (attribute != ATTR_LABEL_TEXT || column < 1 || column > table->columnCount())
+        return UIE_BAD_ATTRIBUTE;
+    const QTableWidgetItem* header = table->horizontalHeaderItem(column - 1);
+    value = header ? ss(header->text()) : std::string();
+    return 0;
+}
+
+int InsertListItem(int panel, int control, int index, const std::string& label, int value) {
+    Control* c = findControl(panel, control);
+    if (!c || !c->widget) return missing(panel);
+    if (c->kind != Kind::Ring) return UIE_BAD_ATTRIBUTE;
+    auto* ring = static_cast<QComboBox*>(c->widget.data());
+    if (index < -1 || index > ring->count()) return UIE_BAD_ATTRIBUTE;
+    // QComboBox selects the first item put into an empty list, quietly.
+    ring->insertItem(index == -1 ? ring->count() : index, qs(label), value);
+    return 0;
+}
+
+int GetNumListItems(int panel, int control, int& count) {
+    const Control* c = findControl(panel, control);
+    if (!c || !c->widget) return missing(panel);
+    if (c->kind != Kind::Ring) return UIE_BAD_ATTRIBUTE;
+    count = static_cast<QComboBox*>(c->widget.data())->count();
+    return 0;
+}

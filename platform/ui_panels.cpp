@@ -1,0 +1,215 @@
+// Panels: loading from the resource file or building at run time, showing,
+// hiding, modal popups, discarding, and the panel attributes.
+#include "platform/ui.h"
+#include "platform/ui_internal.h"
+
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QScreen>
+
+#include <algorithm>
+
+using namespace platform::ui_detail;
+
+namespace {
+
+// A child panel is a window of its own that stays above its parent and
+// goes with it.
+void placeInParent(QWidget* window, Panel* parent) {
+    if (parent && parent->window)
+        window->setParent(parent->window, window->windowFlags() | Qt::Dialog);
+}
+
+int registerPanel(std::unique_ptr<Panel> p) {
+    const int handle = p->handle;
+    p->window->setProperty(kPanelProperty, handle);
+    addPanel(std::move(p));
+    return handle;
+}
+
+void centre(QWidget* window) {
+    QRect area;
+    if (QWidget* parent = window->parentWidget())
+        area = parent->window()->geometry();
+    else if (QScreen* screen = QGuiApplication::primaryScreen())
+        area = screen->availableGeometry();
+    QRect frame = window->geometry();
+    frame.moveCenter(area.center());
+    window->move(frame.topLeft());
+}
+
+} // namespace
+
+int LoadPanel(int parent, const std::string& file, int resource) {
+    if (!ensureInit()) return UIE_NOT_INIT;
+    Panel* parentPanel = nullptr;
+    if (parent != 0 && !(parentPanel = findPanel(parent))) return UIE_NO_SUCH_PANEL;
+    if (resource < 1) return UIE_RESOURCE;
+    int error = 0;
+    QWidget* window = loadResourceEntry(file, QStringLiteral("panel%1.ui").arg(resource), &error);
+    if (!window) return error;
+    auto p = std::make_unique<Panel>();
+    p->handle = newHandle();
+    p->parent = parent;
+    p->window = window;
+    p->closeCtrl = window->property("closeCtrl").toInt();
+    if (const int bound = bindControls(*p); bound != 0) {
+        delete window;
+        return bound;
+    }
+    placeInParent(window, parentPanel);
+    return registerPanel(std::move(p));
+}
+
+int NewPanel(int parent, const std::string& title, int top, int left, int height, int width) {
+    if (!ensureInit()) return UIE_NOT_INIT;
+    Panel* parentPanel = nullptr;
+    if (parent != 0 && !(parentPanel = findPanel(parent))) return UIE_NO_SUCH_PANEL;
+    // No close button: the panel's own buttons answer it (see frameClose).
+    auto* window = new QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                            Qt::WindowSystemMenuHint);
+    window->setWindowTitle(qs(title));
+    window->resize(std::max(width, 1), std::max(height, 1));
+    placeInParent(window, parentPanel);
+    if (top < 0 || left < 0)
+        centre(window);
+    else
+        window->move(left, top);
+    auto p = std::make_unique<Panel>();
+    p->handle = newHandle();
+    p->parent = parent;
+    p->window = window;
+    p->builtAtRunTime = true;
+    return registerPanel(std::move(p));
+}
+
+int NewCtrl(int panel, int style, const std::string& label, int top, int left) {
+    Panel* p = findPanel(panel);
+    if (!p || !p->window) return UIE_NO_SUCH_PANEL;
+    Control c;
+    c.id = p->controls.empty() ? 1 : p->controls.rbegin()->first + 1;
+    if (style == CTRL_RING) {
+        auto* ring = new QComboBox(p->window);
+        c.kind = Kind::Ring;
+        c.widget = ring;
+        c.labelText = qs(label);
+        if (!label.empty()) {
+            auto* caption = new QLabel(qs(label), p->window);
+            caption->move(left, std::max(0, top - caption->sizeHint().height()));
+            caption->setBuddy(ring);
+            caption->show();
+            c.label = caption;
+        } else {
+            // Nothing names it on screen; the panel's title says what it is for.
+            c.labelText = p->window->windowTitle();
+        }
+    } else if (style == CTRL_SQUARE_COMMAND_BUTTON) {
+        c.kind = Kind::Button;
+        c.widget = new QPushButton(qs(label), p->window);
+    } else {
+        return UIE_BAD_ATTRIBUTE;
+    }
+    c.widget->move(left, top);
+    c.widget->resize(c.widget->sizeHint());
+    c.widget->show();
+    const int id = c.id;
+    auto& added = p->controls.emplace(id, std::move(c)).first->second;
+    wireControl(panel, added);
+    refreshNames(*p);
+    return id;
+}
+
+int DisplayPanel(int panel) {
+    Panel* p = findPanel(panel);
+    if (!p || !p->window) return UIE_NO_SUCH_PANEL;
+    p->window->show();
+    p->window->raise();
+    p->window->activateWindow();
+    return 0;
+}
+
+int HidePanel(int panel) {
+    Panel* p = findPanel(panel);
+    if (!p || !p->window) return UIE_NO_SUCH_PANEL;
+    p->window->hide();
+    return 0;
+}
+
+int InstallPopup(int panel) {
+    Panel* p = findPanel(panel);
+    if (!p || !p->window) return UIE_NO_SUCH_PANEL;
+    // Qt takes a modality change only while the window is hidden.
+    p->window->hide();
+    p->window->setWindowModality(Qt::ApplicationModal);
+    return DisplayPanel(panel);
+}
+
+int DiscardPanel(int panel) {
+    if (!findPanel(panel)) return UIE_NO_SUCH_PANEL;
+    for (int child : childPanels(panel))
+        DiscardPanel(child);
+    std::unique_ptr<Panel> p = takePanel(panel);
+    dropPendingTicks(panel);
+    if (p->menuBar != 0) removeMenuBar(p->menuBar);
+    for (auto& [id, c] : p->controls)
+        if (c.timer) c.timer->stop();
+    if (p->window) {
+        // Often called from a callback of this very panel, whose widget is
+        // still inside its signal: delete once control is back in the loop.
+        p->window->hide();
+        p->window->deleteLater();
+    }
+    return 0;
+}
+
+int SetPanelAttribute(int panel, int attribute, int value) {
+    Panel* p = findPanel(panel);
+    if (!p || !p->window) return UIE_NO_SUCH_PANEL;
+    switch (attribute) {
+    case ATTR_VISIBLE:
+        return value ? DisplayPanel(panel) : HidePanel(panel);
+    case ATTR_WIDTH:
+        if (value < 1) return UIE_BAD_ATTRIBUTE;
+        p->window->resize(value, p->window->height());
+        return 0;
+    default:
+        if (!looksOnly(attribute)) return UIE_BAD_ATTRIBUTE;
+        p->looks[attribute] = value;
+        return 0;
+    }
+}
+
+int SetPanelAttribute(int panel, int attribute, const std::string& value) {
+    Panel* p = findPanel(panel);
+    if (!p || !p->window) return UIE_NO_SUCH_PANEL;
+    if (attribute != ATTR_TITLE) return UIE_BAD_ATTRIBUTE;
+    p->window->setWindowTitle(qs(value));
+    return 0;
+}
+
+int GetPanelAttribute(int panel, int attribute, std::string& value) {
+    const Panel* p = findPanel(panel);
+    if (!p || !p->window) return UIE_NO_SUCH_PANEL;
+    if (attribute != ATTR_TITLE) return UIE_BAD_ATTRIBUTE;
+    value = ss(p->window->windowTitle());
+    return 0;
+}
+
+int GetPanelAttribute(int panel, int attribute, int& value) {
+    const Panel* p = findPanel(panel);
+    if (!p || !p->window) return UIE_NO_SUCH_PANEL;
+    switch (attribute) {
+    case ATTR_VISIBLE:
+        value = p->window->isVisible() ? 1 : 0;
+        return 0;
+    case ATTR_WIDTH:
+        value = p->window->width();
+        return 0;
+    default:
+        if (!looksOnly(attribute)) return UIE_BAD_ATTRIBUTE;
+        const auto it = p->looks.find(attribute);
+        value = it == p->looks.end() ? 0 : it->second;
+        return 0;
+    }
+}

@@ -1,0 +1,98 @@
+// Loading panels from the resource file: what fails, and what a loaded panel is.
+#include "tests/platform/gui/gui_fixture.h"
+
+#include "platform/ui_seams.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QStyle>
+#include <QTemporaryDir>
+#include <QWidget>
+
+using namespace gui_test;
+
+namespace {
+
+int windowCount() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return static_cast<int>(QApplication::topLevelWidgets().size());
+}
+
+} // namespace
+
+TEST_F(GuiTest, LoadFailuresGiveTheirCodeAndLeaveNoWindowBehind) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString junk = dir.filePath("junk.uir");
+    {
+        QFile f(junk);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a resource file\n");
+    }
+    struct Row {
+        std::string file;
+        int resource;
+        int expected;
+    } const rows[] = {
+        {"missing.uir", 1, UIE_RESOURCE},      // no such file beside the program
+        {junk.toStdString(), 1, UIE_RESOURCE}, // a file that is no resource file
+        {kFile, 99, UIE_RESOURCE},             // no such panel in the file
+        {kFile, 0, UIE_RESOURCE},              //
+        {kFile, kTypoPanel, UIE_CALLBACK},     // callback name without a function
+        {kFile, kBadRingPanel, UIE_RESOURCE},  // itemValues entry not a number
+        {kFile, kBadKindPanel, UIE_RESOURCE},  // widget class that is no control kind
+        {kFile, kTwiceIdPanel, UIE_RESOURCE},  // one ctrlId on two widgets
+    };
+    const int before = windowCount();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.file + " panel " + std::to_string(row.resource));
+        EXPECT_EQ(LoadPanel(0, row.file, row.resource), row.expected);
+    }
+    EXPECT_EQ(windowCount(), before);
+}
+
+TEST_F(GuiTest, LoadedPanelIsHiddenUntilDisplayedAndFindsEveryControl) {
+    const int panel = load(kKindsPanel);
+    QWidget* window = platform::panelWidget(panel);
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(window->style()->name().toLower(), "fusion");
+
+    const std::pair<int, const char*> controls[] = {
+        {BUTTON, "KINDS_BUTTON"},   {SWITCH, "KINDS_SWITCH"},   {HOUR, "KINDS_HOUR"},
+        {HEX, "KINDS_HEX"},         {DOUBLE, "KINDS_DOUBLE"},   {TEXT, "KINDS_TEXT"},
+        {CAPTION, "KINDS_CAPTION"}, {VALUE_1, "KINDS_VALUE_1"}, {PORT, "KINDS_PORT"},
+        {TABLE, "KINDS_TABLE"},     {TIMER, "KINDS_TIMER"},     {EXIT, "KINDS_EXIT"},
+    };
+    for (const auto& [id, name] : controls) {
+        SCOPED_TRACE(name);
+        QWidget* w = platform::controlWidget(panel, id);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->objectName(), name);
+    }
+    EXPECT_EQ(platform::controlWidget(panel, 99), nullptr);
+
+    std::string title;
+    EXPECT_EQ(GetPanelAttribute(panel, ATTR_TITLE, title), 0);
+    EXPECT_EQ(title, "Every kind");
+
+    EXPECT_EQ(DisplayPanel(panel), 0);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(platform::controlWidget(panel, TIMER)->isVisible()); // timers stay hidden
+    EXPECT_EQ(HidePanel(panel), 0);
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(GuiTest, ChildPanelGoesWithItsParent) {
+    EXPECT_EQ(LoadPanel(12345, kFile, kPlainPanel), UIE_NO_SUCH_PANEL);
+    const int parent = load(kKindsPanel);
+    const int child = load(kPlainPanel, parent);
+    ASSERT_GT(child, 0);
+    EXPECT_EQ(platform::panelWidget(child)->parentWidget(), platform::panelWidget(parent));
+    EXPECT_TRUE(platform::panelWidget(child)->isWindow());
+
+    EXPECT_EQ(DiscardPanel(parent), 0);
+    EXPECT_EQ(platform::panelWidget(child), nullptr);
+    EXPECT_EQ(DisplayPanel(child), UIE_NO_SUCH_PANEL);
+    EXPECT_EQ(DiscardPanel(parent), UIE_NO_SUCH_PANEL);
+}

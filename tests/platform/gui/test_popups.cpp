@@ -1,0 +1,152 @@
+// Popups: what a scripted handler is asked and how its answer comes back,
+// and the real modal dialogs.
+#include "tests/platform/gui/gui_fixture.h"
+
+#include "platform/ui_seams.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace gui_test;
+using platform::PopupAnswer;
+using platform::PopupRequest;
+
+TEST_F(GuiTest, PopupHandlerSeesTheQuestionAndItsAnswerComesBack) {
+    struct Row {
+        const char* name;
+        std::string b1, b2, b3;
+        bool field;
+        int maxLength;
+        int enter;
+        PopupAnswer answer;
+        std::vector<std::string> shown;
+        int shownEnter;
+        int returned;
+        std::string reply;
+    } const rows[] = {
+        {"identity prompt",
+         "Ok",
+         "Cancel",
+         "",
+         true,
+         3,
+         1,
+         {1, "12345"},
+         {"Ok", "Cancel"},
+         1,
+         1,
+         "123"},
+        {"reply within its limit",
+         "Ok",
+         "Cancel",
+         "",
+         true,
+         3,
+         1,
+         {2, "7"},
+         {"Ok", "Cancel"},
+         1,
+         2,
+         "7"},
+        {"characters, not bytes", "Ok", "", "", true, 3, 1, {1, "ñañaña"}, {"Ok"}, 1, 1, "ñañ"},
+        {"yes/no question", "Yes", "Cancel", "", false, 0, 1, {2, ""}, {"Yes", "Cancel"}, 1, 2, ""},
+        {"three buttons", "A", "B", "C", false, 0, 3, {3, ""}, {"A", "B", "C"}, 3, 3, ""},
+        {"enter on a missing button", "A", "B", "", false, 0, 3, {1, ""}, {"A", "B"}, 1, 1, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<PopupRequest> seen;
+        platform::setPopupHandler([&](const PopupRequest& r) {
+            seen.push_back(r);
+            return row.answer;
+        });
+        std::string reply = "left over";
+        const int button =
+            GenericMessagePopup("Title", "Message\nsecond line", row.b1, row.b2, row.b3,
+                                row.field ? &reply : nullptr, row.maxLength, row.enter);
+        EXPECT_EQ(button, row.returned);
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].kind, PopupRequest::Kind::Generic);
+        EXPECT_EQ(seen[0].title, "Title");
+        EXPECT_EQ(seen[0].message, "Message\nsecond line");
+        EXPECT_EQ(seen[0].buttons, row.shown);
+        EXPECT_EQ(seen[0].hasTextField, row.field);
+        EXPECT_EQ(seen[0].enterButton, row.shownEnter);
+        if (row.field) {
+            EXPECT_EQ(seen[0].maxReplyLength, row.maxLength);
+            EXPECT_EQ(reply, row.reply);
+        }
+    }
+
+    std::vector<PopupRequest> seen;
+    platform::setPopupHandler([&](const PopupRequest& r) {
+        seen.push_back(r);
+        return PopupAnswer{};
+    });
+    EXPECT_EQ(MessagePopup("Error", "No se ha podido abrir el puerto"), 0);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].kind, PopupRequest::Kind::Message);
+    EXPECT_EQ(seen[0].title, "Error");
+    EXPECT_EQ(seen[0].message, "No se ha podido abrir el puerto");
+    EXPECT_EQ(seen[0].buttons, std::vector<std::string>{"OK"});
+}
+
+namespace {
+
+// Acts on the modal dialog once it is up (bounded: gives up after ~10 s).
+void whenModalIsUp(std::function<void(QDialog*)> act) {
+    auto* poll = new QTimer(qApp);
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, tries, act] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog && dialog->isVisible()) {
+            poll->deleteLater();
+            poll->stop();
+            act(dialog);
+        } else if (++*tries > 1000) {
+            poll->stop();
+            poll->deleteLater();
+            ADD_FAILURE() << "no modal dialog came up";
+        }
+    });
+    poll->start(10);
+}
+
+QPushButton* buttonNamed(QDialog* dialog, const QString& text) {
+    for (auto* b : dialog->findChildren<QPushButton*>())
+        if (b->text() == text) return b;
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(GuiTest, RealQuestionTakesTypedTextUpToItsLimit) {
+    QStringList texts;
+    bool enterIsDefault = false;
+    whenModalIsUp([&](QDialog* dialog) {
+        for (auto* b : dialog->findChildren<QPushButton*>())
+            texts << b->text();
+        enterIsDefault = buttonNamed(dialog, "Ok") && buttonNamed(dialog, "Ok")->isDefault();
+        auto* field = dialog->findChild<QLineEdit*>();
+        ASSERT_NE(field, nullptr);
+        QTest::keyClicks(field, "12345");
+        QTest::mouseClick(buttonNamed(dialog, "Cancel"), Qt::LeftButton);
+    });
+    std::string reply;
+    EXPECT_EQ(GenericMessagePopup("Identity", "Enter", "Ok", "Cancel", "", &reply, 3, 1), 2);
+    EXPECT_EQ(reply, "123");
+    EXPECT_EQ(texts, (QStringList{"Ok", "Cancel"}));
+    EXPECT_TRUE(enterIsDefault);
+}
+
+TEST_F(GuiTest, RealQuestionAnswersEscapeWithItsLastButton) {
+    whenModalIsUp([](QDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+    EXPECT_EQ(GenericMessagePopup("Final", "Sure?", "Yes", "Cancel", "", nullptr, 0, 1), 2);
+
+    whenModalIsUp([](QDialog* dialog) { buttonNamed(dialog, "OK")->click(); });
+    EXPECT_EQ(MessagePopup("Error", "Nothing"), 0);
+}

@@ -1,0 +1,222 @@
+// Control values in each kind's own type, and which actions raise a commit.
+#include "tests/platform/gui/gui_fixture.h"
+
+#include "platform/ui_seams.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+
+#include <cmath>
+#include <limits>
+
+using namespace gui_test;
+
+namespace {
+
+QString shown(int panel, int control) {
+    QWidget* w = platform::controlWidget(panel, control);
+    if (auto* b = qobject_cast<QPushButton*>(w)) return b->text();
+    if (auto* s = qobject_cast<QSpinBox*>(w)) return s->text();
+    if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
+    if (auto* r = qobject_cast<QComboBox*>(w)) return r->currentText();
+    return {};
+}
+
+} // namespace
+
+TEST_F(GuiTest, IntegerControlsTakeTheirValueIntoTheirRange) {
+    const int panel = load(kKindsPanel);
+    struct Row {
+        int control;
+        int set;
+        int get;
+        const char* text;
+    } const rows[] = {
+        {HOUR, 7, 7, "7"},         {HOUR, 30, 23, "23"},         {HOUR, -4, 0, "0"},
+        {HEX, 255, 255, "ff"},     {HEX, 70000, 65535, "ffff"},  {PORT, 99, 99, "TCP/IP"},
+        {PORT, 2, 2, "COM 2"},     {PLAIN_RING, 1, 1, "second"}, {SWITCH, 1, 1, "Season"},
+        {SWITCH, 0, 0, "Profile"}, {SWITCH, 5, 1, "Season"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::testing::Message() << "control " << row.control << " set " << row.set);
+        EXPECT_EQ(SetCtrlVal(panel, row.control, row.set), 0);
+        int value = -1;
+        EXPECT_EQ(GetCtrlVal(panel, row.control, value), 0);
+        EXPECT_EQ(value, row.get);
+        EXPECT_EQ(shown(panel, row.control), row.text);
+        std::string text;
+        EXPECT_EQ(GetCtrlVal(panel, row.control, text), 0);
+        EXPECT_EQ(text, row.text);
+    }
+    EXPECT_TRUE(recorder().commits.empty()) << "the program's own sets raise no commit";
+}
+
+TEST_F(GuiTest, RingRefusesAValueNoItemHas) {
+    const int panel = load(kKindsPanel);
+    ASSERT_EQ(SetCtrlVal(panel, PORT, 2), 0);
+    EXPECT_EQ(SetCtrlVal(panel, PORT, 20), UIE_BAD_ATTRIBUTE);
+    int value = 0;
+    EXPECT_EQ(GetCtrlVal(panel, PORT, value), 0);
+    EXPECT_EQ(value, 2);
+}
+
+TEST_F(GuiTest, FloatingPointNumericShowsSpecialAndHugeValuesReadably) {
+    const int panel = load(kKindsPanel);
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Row {
+        int control;
+        double value;
+        const char* text;
+    } const rows[] = {
+        {DOUBLE, 3.14159, "3.14"},    {DOUBLE, -2.5, "-2.50"},
+        {DOUBLE, -0.001, "0.00"},     {DOUBLE, std::nan(""), "NaN"},
+        {DOUBLE, inf, "+Inf"},        {DOUBLE, -inf, "-Inf"},
+        {DOUBLE, 1.5e12, "1.50e+12"}, {DOUBLE, -3e15, "-3.00e+15"},
+        {VALUE_1, 1e9, "1.0e+09"},    {VALUE_1, 999999999.0, "999999999.0"},
+        {VALUE_2, 230.5, "230.500"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        EXPECT_EQ(SetCtrlVal(panel, row.control, row.value), 0);
+        EXPECT_EQ(shown(panel, row.control), row.text);
+        double back = 0;
+        EXPECT_EQ(GetCtrlVal(panel, row.control, back), 0);
+        if (std::isnan(row.value))
+            EXPECT_TRUE(std::isnan(back));
+        else
+            EXPECT_EQ(back, row.value) << "the value is kept, not the rounded text";
+    }
+    float single = 0;
+    ASSERT_EQ(SetCtrlVal(panel, DOUBLE, 7), 0);
+    EXPECT_EQ(GetCtrlVal(panel, DOUBLE, single), 0);
+    EXPECT_EQ(single, 7.0f);
+}
+
+TEST_F(GuiTest, TextControlsAndTypeMismatches) {
+    const int panel = load(kKindsPanel);
+    std::string text;
+    EXPECT_EQ(SetCtrlVal(panel, TEXT, "192.168.100.200:502"), 0);
+    EXPECT_EQ(GetCtrlVal(panel, TEXT, text), 0);
+    EXPECT_EQ(text, "192.168.100.200") << "the field keeps its maxLength, as typing would";
+    EXPECT_EQ(SetCtrlVal(panel, CAPTION, "Tensión"), 0);
+    EXPECT_EQ(GetCtrlVal(panel, CAPTION, text), 0);
+    EXPECT_EQ(text, "Tensión");
+
+    int number = 0;
+    EXPECT_EQ(SetCtrlVal(panel, TEXT, 5), UIE_BAD_ATTRIBUTE);
+    EXPECT_EQ(SetCtrlVal(panel, HOUR, "5"), UIE_BAD_ATTRIBUTE);
+    EXPECT_EQ(SetCtrlVal(panel, BUTTON, 1), UIE_BAD_ATTRIBUTE);
+    EXPECT_EQ(GetCtrlVal(panel, TABLE, number), UIE_BAD_ATTRIBUTE);
+    EXPECT_EQ(SetCtrlVal(panel, 99, 1), UIE_NO_SUCH_CONTROL);
+    EXPECT_EQ(SetCtrlVal(12345, HOUR, 1), UIE_NO_SUCH_PANEL);
+    EXPECT_EQ(SetCtrlAttribute(panel, HOUR, ATTR_CTRL_VAL, 9), 0);
+    EXPECT_EQ(GetCtrlAttribute(panel, HOUR, ATTR_CTRL_VAL, number), 0);
+    EXPECT_EQ(number, 9);
+}
+
+// A value set before its range is widened ends up as asked: the order
+// "value, minimum, maximum" works both ways between two ranges.
+TEST_F(GuiTest, RangeChangeTakesTheValueAskedForOnceItFits) {
+    const int panel = load(kKindsPanel);
+    struct Step {
+        int value, minimum, maximum;
+    } const steps[] = {{1, 1, 12}, {0, 0, 23}, {1, 1, 31}, {0, 0, 59}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(::testing::Message() << s.value << " in " << s.minimum << "-" << s.maximum);
+        ASSERT_EQ(SetCtrlVal(panel, HOUR, s.value), 0);
+        ASSERT_EQ(SetCtrlAttribute(panel, HOUR, ATTR_MIN_VALUE, s.minimum), 0);
+        ASSERT_EQ(SetCtrlAttribute(panel, HOUR, ATTR_MAX_VALUE, s.maximum), 0);
+        int value = -1, minimum = -1, maximum = -1;
+        GetCtrlVal(panel, HOUR, value);
+        GetCtrlAttribute(panel, HOUR, ATTR_MIN_VALUE, minimum);
+        GetCtrlAttribute(panel, HOUR, ATTR_MAX_VALUE, maximum);
+        EXPECT_EQ(value, s.value);
+        EXPECT_EQ(minimum, s.minimum);
+        EXPECT_EQ(maximum, s.maximum);
+    }
+    // A narrower range pulls the value in.
+    ASSERT_EQ(SetCtrlVal(panel, HOUR, 50), 0);
+    ASSERT_EQ(SetCtrlAttribute(panel, HOUR, ATTR_MAX_VALUE, 10), 0);
+    int value = 0;
+    GetCtrlVal(panel, HOUR, value);
+    EXPECT_EQ(value, 10);
+    // Floating-point numerics coerce too.
+    ASSERT_EQ(SetCtrlAttribute(panel, DOUBLE, ATTR_MAX_VALUE, 5.0), 0);
+    ASSERT_EQ(SetCtrlVal(panel, DOUBLE, 8.25), 0);
+    double d = 0;
+    GetCtrlVal(panel, DOUBLE, d);
+    EXPECT_EQ(d, 5.0);
+    EXPECT_EQ(shown(panel, DOUBLE), "5.00");
+}
+
+TEST_F(GuiTest, OperatorActionsRaiseCommitOnce) {
+    const int panel = load(kKindsPanel);
+    DisplayPanel(panel);
+    auto* spin = qobject_cast<QSpinBox*>(platform::controlWidget(panel, HOUR));
+    auto* edit = qobject_cast<QLineEdit*>(platform::controlWidget(panel, TEXT));
+    auto* number = qobject_cast<QLineEdit*>(platform::controlWidget(panel, DOUBLE));
+    ASSERT_TRUE(spin && edit && number);
+    SetCtrlVal(panel, HOUR, 1);
+    SetCtrlVal(panel, TEXT, "");
+
+    struct Row {
+        int control;
+        std::function<void()> act;
+    } const rows[] = {
+        {BUTTON,
+         [&] { QTest::mouseClick(platform::controlWidget(panel, BUTTON), Qt::LeftButton); }},
+        {SWITCH,
+         [&] { QTest::mouseClick(platform::controlWidget(panel, SWITCH), Qt::LeftButton); }},
+        {HOUR,
+         [&] {
+             QTest::keyClick(spin, Qt::Key_Up);
+             QTest::keyClick(spin, Qt::Key_Return);
+         }},
+        {TEXT,
+         [&] {
+             QTest::keyClicks(edit, "10.0.0.1");
+             QTest::keyClick(edit, Qt::Key_Return);
+         }},
+        {DOUBLE,
+         [&] {
+             number->selectAll();
+             QTest::keyClicks(number, "12.5");
+             QTest::keyClick(number, Qt::Key_Return);
+         }},
+        {PORT, [&] { QTest::keyClick(platform::controlWidget(panel, PORT), Qt::Key_Down); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::testing::Message() << "control " << row.control);
+        recorder().commits.clear();
+        row.act();
+        EXPECT_EQ(recorder().commits, (std::vector<Event>{{panel, row.control, EVENT_COMMIT}}));
+    }
+    int value = 0;
+    double d = 0;
+    std::string text;
+    GetCtrlVal(panel, SWITCH, value);
+    EXPECT_EQ(value, 1);
+    EXPECT_EQ(shown(panel, SWITCH), "Season");
+    GetCtrlVal(panel, HOUR, value);
+    EXPECT_EQ(value, 2);
+    GetCtrlVal(panel, TEXT, text);
+    EXPECT_EQ(text, "10.0.0.1");
+    GetCtrlVal(panel, DOUBLE, d);
+    EXPECT_EQ(d, 12.5);
+    EXPECT_EQ(shown(panel, DOUBLE), "12.50");
+    GetCtrlVal(panel, PORT, value);
+    EXPECT_EQ(value, 2);
+
+    // Finishing an edit that changed nothing, or typing no number, raises nothing.
+    recorder().commits.clear();
+    QTest::keyClick(spin, Qt::Key_Return);
+    QTest::keyClick(edit, Qt::Key_Return);
+    number->selectAll();
+    QTest::keyClicks(number, "abc");
+    QTest::keyClick(number, Qt::Key_Return);
+    EXPECT_TRUE(recorder().commits.empty());
+    EXPECT_EQ(shown(panel, DOUBLE), "12.50");
+}
