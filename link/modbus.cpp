@@ -1,5 +1,8 @@
 #include "link/modbus.h"
 
+#include <algorithm>
+#include <cstddef>
+
 uint16_t crc16_modbus(std::span<const uint8_t> datos) {
     uint16_t crc = 0xFFFF;
     for (uint8_t b : datos) {
@@ -20,6 +23,12 @@ void Veko_CalculoCRC_2(uint8_t* buffer, int length) {
     buffer[length + 1] = static_cast<uint8_t>(crc >> 8);
 }
 
+bool sellar_crc(std::span<uint8_t> buffer, int length) {
+    if (length < 0 || static_cast<size_t>(length) + LONGITUD_CRC > buffer.size()) return false;
+    Veko_CalculoCRC_2(buffer.data(), length);
+    return true;
+}
+
 void Veko_Comando_Lectura(int address, int function, int firstRegister, int quantity,
                           uint8_t* buffer) {
     buffer[0] = static_cast<uint8_t>(address);
@@ -32,4 +41,102 @@ void Veko_Comando_Lectura(int address, int function, int firstRegister, int quan
 
 bool crc_correcto(std::span<const uint8_t> trama) {
     return trama.size() >= 3 && crc16_modbus(trama) == 0;
+}
+
+uint8_t leer_u8(std::span<const uint8_t> trama, int ofs) {
+    if (ofs < 0 || static_cast<size_t>(ofs) >= trama.size()) return 0;
+    return trama[static_cast<size_t>(ofs)];
+}
+
+uint16_t leer_u16(std::span<const uint8_t> trama, int ofs) {
+    if (ofs < 0 || static_cast<size_t>(ofs) + 2 > trama.size()) return 0;
+    return static_cast<uint16_t>(leer_u8(trama, ofs) << 8 | leer_u8(trama, ofs + 1));
+}
+
+bool poner_u16(std::span<uint8_t> trama, int ofs, uint16_t valor) {
+    if (ofs < 0 || static_cast<size_t>(ofs) + 2 > trama.size()) return false;
+    trama[static_cast<size_t>(ofs)] = static_cast<uint8_t>(valor >> 8);
+    trama[static_cast<size_t>(ofs) + 1] = static_cast<uint8_t>(valor & 0xFF);
+    return true;
+}
+
+int construir_mbap(std::span<uint8_t> trama, uint16_t transaccion,
+                   std::span<const uint8_t> peticion) {
+    const size_t total = MBAP_CABECERA + peticion.size();
+    if (peticion.size() > MAX_MBAP_LONGITUD || total > trama.size()) return -1;
+    poner_u16(trama, OFS_MBAP_TRANSACCION, transaccion);
+    poner_u16(trama, OFS_MBAP_PROTOCOLO, 0);
+    poner_u16(trama, OFS_MBAP_LONGITUD, static_cast<uint16_t>(peticion.size()));
+    std::copy(peticion.begin(), peticion.end(), trama.begin() + MBAP_CABECERA);
+    return static_cast<int>(total);
+}
+
+std::optional<int> resto_rtu(uint8_t funcion, uint8_t tercero, int esperada) {
+    long resto = 0;
+    if (funcion & FC_EXCEPCION)
+        resto = LONGITUD_CRC;
+    else if (funcion == 5 || funcion == FC_ESCRIBIR_REGISTRO || funcion == FC_ESCRIBIR_REGISTROS)
+        resto = 5;
+    else if (funcion == 14)
+        resto = static_cast<long>(esperada) - 3;
+    else if (funcion == 20)
+        resto = static_cast<long>(esperada) + 4;
+    else
+        resto = tercero + LONGITUD_CRC;
+    if (resto < 0 || resto > 0xFFFF) return std::nullopt;
+    return static_cast<int>(resto);
+}
+
+namespace {
+
+// Length of the unit identifier + PDU a good reply to `peticion` has, when the
+// request tells it (reads and writes); nullopt for functions whose reply
+// length the request does not fix.
+std::optional<size_t> pdu_esperada(std::span<const uint8_t> peticion) {
+    switch (leer_u8(peticion, OFS_FUNCION)) {
+    case FC_LEER_REGISTROS:
+        return OFS_DATOS_LECTURA + 2u * leer_u16(peticion, OFS_CANTIDAD);
+    case 5:
+    case FC_ESCRIBIR_REGISTRO:
+    case 15:
+    case FC_ESCRIBIR_REGISTROS:
+        return 6;
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+int comprobar_respuesta(std::span<const uint8_t> peticion, std::span<const uint8_t> respuesta,
+                        Formato formato, uint16_t transaccion) {
+    const size_t marco = static_cast<size_t>(formato.cabecera + formato.comprobacion);
+    if (peticion.size() < 2 || respuesta.size() < marco + 2) return RESPUESTA_ERRONEA;
+
+    if (formato.cabecera > 0) {
+        if (leer_u16(respuesta, OFS_MBAP_TRANSACCION) != transaccion ||
+            leer_u16(respuesta, OFS_MBAP_PROTOCOLO) != 0 ||
+            leer_u16(respuesta, OFS_MBAP_LONGITUD) != respuesta.size() - MBAP_CABECERA)
+            return RESPUESTA_ERRONEA;
+    }
+    if (formato.comprobacion > 0 && !crc_correcto(respuesta)) return RESPUESTA_ERRONEA;
+
+    const auto pdu =
+        respuesta.subspan(static_cast<size_t>(formato.cabecera), respuesta.size() - marco);
+    const uint8_t direccion = leer_u8(peticion, OFS_DIRECCION);
+    if (direccion != 0 && leer_u8(pdu, OFS_DIRECCION) != direccion) return RESPUESTA_ERRONEA;
+
+    const uint8_t funcion = leer_u8(peticion, OFS_FUNCION);
+    const uint8_t recibida = leer_u8(pdu, OFS_FUNCION);
+    if (recibida == (funcion | FC_EXCEPCION) && !(funcion & FC_EXCEPCION))
+        return pdu.size() == OFS_CODIGO_EXCEPCION + 1u ? RESPUESTA_EXCEPCION : RESPUESTA_ERRONEA;
+    if (recibida != funcion) return RESPUESTA_ERRONEA;
+
+    if (const auto esperada = pdu_esperada(peticion)) {
+        if (pdu.size() != *esperada) return RESPUESTA_ERRONEA;
+        if (funcion == FC_LEER_REGISTROS &&
+            leer_u8(pdu, OFS_CONTADOR_LECTURA) != *esperada - OFS_DATOS_LECTURA)
+            return RESPUESTA_ERRONEA;
+    }
+    return RESPUESTA_BUENA;
 }

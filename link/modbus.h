@@ -1,9 +1,10 @@
 // Modbus frames: the CRC that seals and checks RTU frames, the request
-// layouts, and the MBAP header of Modbus TCP. Pure functions over caller-owned
-// buffers.
+// layouts, the MBAP header of Modbus TCP, and the one check that a reply
+// answers its request. Pure functions over caller-owned buffers.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 
 constexpr uint8_t FC_LEER_REGISTROS = 3;
@@ -13,6 +14,28 @@ constexpr uint8_t FC_EXCEPCION = 0x80; // set in the function byte of an excepti
 
 constexpr int MBAP_CABECERA = 6; // transaction id, protocol id, length
 constexpr int PUERTO_MODBUS_TCP = 502;
+constexpr int LONGITUD_CRC = 2;
+
+// Offsets inside an RTU frame (the unit identifier of an MBAP frame is offset 0).
+constexpr int OFS_DIRECCION = 0;
+constexpr int OFS_FUNCION = 1;
+constexpr int OFS_REGISTRO = 2;           // requests: first register, high byte first
+constexpr int OFS_CANTIDAD = 4;           // read / write-several requests: quantity
+constexpr int OFS_VALOR = 4;              // write-one request: value
+constexpr int OFS_CONTADOR_ESCRITURA = 6; // write-several request: byte count
+constexpr int OFS_DATOS_ESCRITURA = 7;    // write-several request: register values
+constexpr int OFS_CONTADOR_LECTURA = 2;   // read reply: byte count
+constexpr int OFS_DATOS_LECTURA = 3;      // read reply: register values
+constexpr int OFS_CODIGO_EXCEPCION = 2;   // exception reply: exception code
+constexpr int CABECERA_RTU = 3;           // what a serial read takes before sizing the rest
+
+// Offsets inside the MBAP header.
+constexpr int OFS_MBAP_TRANSACCION = 0;
+constexpr int OFS_MBAP_PROTOCOLO = 2;
+constexpr int OFS_MBAP_LONGITUD = 4;
+
+// Largest unit identifier + PDU a Modbus TCP frame carries (260-byte frame).
+constexpr int MAX_MBAP_LONGITUD = 254;
 
 // CRC-16/MODBUS (reflected polynomial 0xA001, start 0xFFFF, no final XOR).
 uint16_t crc16_modbus(std::span<const uint8_t> datos);
@@ -23,6 +46,10 @@ uint16_t crc16_modbus(std::span<const uint8_t> datos);
 // that already ends in its CRC writes 00 00 exactly when the CRC is right.
 void Veko_CalculoCRC_2(uint8_t* buffer, int length);
 
+// The same over a buffer that knows its size: false (nothing written) when
+// length is negative or length + 2 bytes do not fit.
+bool sellar_crc(std::span<uint8_t> buffer, int length);
+
 // Writes the 6-byte read request into buffer[0..5]: address, function, first
 // register (high, low), 0, quantity (low 8 bits). No CRC.
 void Veko_Comando_Lectura(int address, int function, int firstRegister, int quantity,
@@ -30,3 +57,47 @@ void Veko_Comando_Lectura(int address, int function, int firstRegister, int quan
 
 // True when an RTU frame (CRC included, at least 3 bytes) checks.
 bool crc_correcto(std::span<const uint8_t> trama);
+
+// Big-endian 16-bit field at `ofs`; 0 when it lies outside the frame.
+uint16_t leer_u16(std::span<const uint8_t> trama, int ofs);
+// Byte at `ofs`; 0 when outside the frame.
+uint8_t leer_u8(std::span<const uint8_t> trama, int ofs);
+// Writes `valor` high byte first at `ofs`; false (nothing written) when it does not fit.
+bool poner_u16(std::span<uint8_t> trama, int ofs, uint16_t valor);
+
+// Modbus TCP frame: the MBAP header (transaction id, protocol 0, length of
+// `peticion`) followed by `peticion` (unit identifier, function, data; no CRC).
+// Returns the frame length, or -1 (nothing written) when it does not fit.
+int construir_mbap(std::span<uint8_t> trama, uint16_t transaccion,
+                   std::span<const uint8_t> peticion);
+
+// Bytes of an RTU reply still to come after its first three, sized from its
+// function byte and third byte (exception: the CRC; 5, 6, 16: 5; 14:
+// esperada - 3; 20: esperada + 4; otherwise byte count + 2). nullopt when
+// the size comes out negative.
+std::optional<int> resto_rtu(uint8_t funcion, uint8_t tercero, int esperada);
+
+// How a reply is framed on its transport.
+struct Formato {
+    int cabecera = 0;     // MBAP header in front of the unit identifier (0 or 6)
+    int comprobacion = 0; // CRC behind the PDU (2 for RTU framings, 0 for MBAP)
+};
+
+// Results of judging a reply (the transaction's own result codes).
+constexpr int RESPUESTA_BUENA = 1;
+constexpr int RESPUESTA_ERRONEA = -2;
+constexpr int RESPUESTA_EXCEPCION = -3;
+
+// The one check that `respuesta` (a whole frame as framed by `formato`)
+// answers `peticion` (the RTU request without CRC):
+//   MBAP: transaction id `transaccion`, protocol 0, length field = frame;
+//   RTU framings: CRC;
+//   the slave addressed (any slave when the request was broadcast to 0);
+//   function byte = the request's, or the request's + 0x80 in a 3-byte
+//   exception PDU (-> RESPUESTA_EXCEPCION);
+//   length: a read reply's byte count is exactly 2 x the quantity asked and
+//   the frame ends with its data; a write reply (6, 16) carries the 4-byte
+//   echo. The echo's contents are not compared.
+// Returns RESPUESTA_BUENA, RESPUESTA_EXCEPCION, or RESPUESTA_ERRONEA.
+int comprobar_respuesta(std::span<const uint8_t> peticion, std::span<const uint8_t> respuesta,
+                        Formato formato, uint16_t transaccion = 0);

@@ -7,9 +7,9 @@
 #include <string>
 
 // Link settings the device operations use, set by the link controls.
-extern int Puerto;           // 1-16 a COM port, 99 the TCP/IP endpoint
-extern std::string var_IP;   // TCP address; empty after a serial opening or before any
-extern int var_TCP_Puerto;   // TCP port; -1 after a serial opening
+extern int Puerto;         // 1-16 a COM port, 99 the TCP/IP endpoint
+extern std::string var_IP; // TCP address; empty after a serial opening or before any
+extern int var_TCP_Puerto; // TCP port; -1 after a serial opening
 
 // Opens the COM port (port < 99, compared unsigned) with the line settings,
 // or connects to ip:tcpPort (low 16 bits) for port >= 99. Returns the

@@ -1,0 +1,54 @@
+// One Modbus request/reply exchange on the open link: RTU on the serial line
+// (port below 99), Modbus TCP with MBAP header (TCP port 502), or RTU frames
+// carried over TCP (any other TCP port).
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+// Results.
+constexpr int MODBUS_CORRECTO = 1;    // a reply came and answers the request
+constexpr int MODBUS_NO_ENVIADO = -1; // request not (fully) written; serial: no reply header
+constexpr int MODBUS_RESPUESTA_ERRONEA =
+    -2; // bad CRC, cut short, malformed, or not an answer to the request
+constexpr int MODBUS_EXCEPCION = -3;     // the device answered with an exception
+constexpr int MODBUS_SIN_IP = -3;        // TCP: no IP address text (nothing sent)
+constexpr int MODBUS_SIN_RESPUESTA = -4; // TCP: no whole reply within the polls
+constexpr int MODBUS_DESCONECTADO = -5;  // TCP: the server closed the connection meanwhile
+// Any other negative result: the TCP library's error code of a failed read.
+
+constexpr double TIEMPO_SERIE = 2.0;      // s, serial write and read time-out
+constexpr double PAUSA = 0.15;            // s, after every outcome (and after an MBAP write)
+constexpr double INTERVALO_SONDEO = 0.01; // s, between two TCP polls
+constexpr int SONDEOS_TCP = 1000;         // polls before a TCP wait gives up
+constexpr int PRIMER_PUERTO_TCP = 99;     // port numbers from here on are the TCP link
+
+// Sends `request` (requestLength bytes: slave address, function, data; no
+// CRC) and collects the reply into `reply`.
+//
+// - `request` must have room for the request and 2 CRC bytes; on the serial
+//   line and for RTU over TCP the CRC is written there, so afterwards it
+//   holds the request as sent. A request that does not fit, or is shorter
+//   than 2 bytes, gives MODBUS_NO_ENVIADO at once with nothing sent.
+// - `reply` gets the reply from the slave address on (RTU framings: CRC
+//   included, and the two bytes behind it hold the CRC check, 00 00), but
+//   only when it answers the request (MODBUS_CORRECTO) or is its exception
+//   (MODBUS_EXCEPCION); otherwise it is left untouched. A reply that would not
+//   fit (with the 2 check bytes on RTU framings) is MODBUS_RESPUESTA_ERRONEA.
+// - `expectedLength` sizes the replies of functions 14 and 20 only; the read
+//   and write replies are checked against the request itself.
+// - `tcpPort` and `ip` are used for port >= 99 only.
+// - TCP: the chunks of a reply are put together until the frame is whole
+//   (MBAP: its length field; RTU: its function byte and byte count), within
+//   the same polls; a Modbus TCP frame with another transaction id is a late
+//   reply and is dropped. A frame that came whole is judged even when the
+//   connection fails later in the same poll; a reply completed only in the
+//   last poll is still MODBUS_SIN_RESPUESTA.
+// - The reply must answer the request (comprobar_respuesta): CRC on RTU
+//   framings (exceptions included), the slave addressed, the function or its
+//   exception, a read's byte count of exactly 2 x the quantity asked.
+// Every pause goes through Delay.
+int Veko_Transmitir_Modbus(int port, std::span<uint8_t> request, int requestLength,
+                           std::span<uint8_t> reply, int expectedLength, int tcpPort,
+                           const std::string& ip);

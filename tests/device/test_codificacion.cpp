@@ -1,0 +1,201 @@
+// Register encodings: BCD bytes, floats, the serial number, the day of the
+// week and band lists.
+#include "device/codificacion.h"
+#include "device/registros.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+TEST(Bcd, DecodesWithoutCheckingTheNibbles) {
+    struct Caso {
+        uint8_t b;
+        int v;
+    };
+    const Caso casos[] = {{0x00, 0}, {0x25, 25}, {0x99, 99}, {0x1A, 20}, {0xA0, 100}, {0xFF, 165}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(int(c.b));
+        EXPECT_EQ(bcd_a_decimal(c.b), c.v);
+    }
+}
+
+TEST(Bcd, EncodesTensHighAndUnitsLow) {
+    struct Caso {
+        int v;
+        uint8_t b;
+    };
+    const Caso casos[] = {{0, 0x00}, {7, 0x07}, {25, 0x25}, {59, 0x59}, {99, 0x99}, {123, 0xC3}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.v);
+        EXPECT_EQ(decimal_a_bcd(c.v), c.b);
+    }
+    for (int v = 0; v < 100; ++v)
+        EXPECT_EQ(bcd_a_decimal(decimal_a_bcd(v)), v);
+    // Out of range: defined low 8 bits, no overflow (UBSan watches).
+    (void)decimal_a_bcd(INT_MAX);
+    (void)decimal_a_bcd(INT_MIN);
+}
+
+TEST(Float, BigEndianInTwoRegisters) {
+    struct Caso {
+        uint8_t b0, b1, b2, b3;
+        float f;
+    };
+    const Caso casos[] = {
+        {0x43, 0x66, 0x00, 0x00, 230.0f},  {0x3F, 0xC0, 0x00, 0x00, 1.5f},
+        {0x41, 0x20, 0x00, 0x00, 10.0f},   {0x3F, 0x00, 0x00, 0x00, 0.5f},
+        {0x44, 0x7A, 0x00, 0x00, 1000.0f}, {0xC1, 0x20, 0x00, 0x00, -10.0f},
+        {0x00, 0x00, 0x00, 0x00, 0.0f},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.f);
+        EXPECT_EQ(float_de_bytes(c.b0, c.b1, c.b2, c.b3), c.f);
+        EXPECT_EQ(bytes_de_float(c.f), (std::array<uint8_t, 4>{c.b0, c.b1, c.b2, c.b3}));
+    }
+    EXPECT_TRUE(std::isnan(float_de_bytes(0x7F, 0xC0, 0x00, 0x00)));
+}
+
+TEST(NumeroDeSerie, FourBcdBytes) {
+    EXPECT_EQ(numero_de_serie(0x12, 0x34, 0x56, 0x78), 12345678);
+    EXPECT_EQ(numero_de_serie(0x20, 0x23, 0x04, 0x17), 20230417);
+    EXPECT_EQ(numero_de_serie(0x00, 0x00, 0x00, 0x01), 1);
+    EXPECT_EQ(numero_de_serie(0x99, 0x99, 0x99, 0x99), 99999999);
+    EXPECT_EQ(numero_de_serie(0xFF, 0xFF, 0xFF, 0xFF),
+              165L * 1000000 + 165 * 10000 + 165 * 100 + 165);
+}
+
+TEST(DiaDeLaSemana, MondayIsOneAndSundaySeven) {
+    struct Caso {
+        int anio, mes, dia, esperado;
+        const char* que;
+    };
+    const Caso casos[] = {
+        {2024, 12, 25, 3, "Christmas 2024, Wednesday"},
+        {2024, 3, 1, 5, "1 March 2024, Friday"},
+        {2023, 1, 1, 7, "1 January 2023, Sunday"},
+        {2000, 1, 1, 6, "1 January 2000, Saturday"},
+        {2024, 2, 29, 4, "leap day 2024, Thursday"},
+        {2000, 2, 29, 2, "leap day 2000, Tuesday"},
+        {2099, 12, 31, 4, "last day of the device's century, Thursday"},
+        {1970, 1, 1, 4, "1 January 1970, Thursday"},
+        {2024, 9, 16, 1, "a Monday"},
+        // Dates that do not exist roll over as a calendar does.
+        {2024, 2, 31, 6, "31 Feb 2024 is 2 March, Saturday"},
+        {2023, 2, 29, 3, "29 Feb 2023 is 1 March, Wednesday"},
+        {2100, 2, 29, 1, "29 Feb 2100 (no leap year) is 1 March, Monday"},
+        {2024, 13, 1, 3, "month 13 is January 2025, Wednesday"},
+        {2024, 0, 1, 5, "month 0 is December 2023, Friday"},
+        {2024, 3, 0, 4, "day 0 is 29 Feb 2024, Thursday"},
+        {2024, 1, 32, 4, "32 January is 1 February, Thursday"},
+        {2024, -11, 1, 7, "month -11 is January 2023, Sunday"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.que);
+        EXPECT_EQ(dia_de_la_semana(c.anio, c.mes, c.dia), c.esperado);
+    }
+    // Any input gives a weekday, without overflow.
+    for (int extremo : {INT_MIN, -1, 0, INT_MAX}) {
+        const int d = dia_de_la_semana(extremo, extremo, extremo);
+        EXPECT_GE(d, 1);
+        EXPECT_LE(d, 7);
+    }
+}
+
+TEST(DiaDeLaSemana, ConsecutiveDaysCycleThroughTheWeek) {
+    int anterior = dia_de_la_semana(1999, 12, 31);
+    for (int dia = 1; dia <= 3660; ++dia) {
+        const int hoy = dia_de_la_semana(2000, 1, dia);
+        EXPECT_EQ(hoy, anterior % 7 + 1) << dia;
+        anterior = hoy;
+    }
+}
+
+TEST(Tramos, EncodingPutsThreeBytesPerBandAndZerosAfter) {
+    const std::vector<Tramo> tres = {{0, 0, 1}, {8, 30, 2}, {22, 0, 3}};
+    const auto bloque = codificar_tramos(tres);
+    const std::array<uint8_t, 24> esperado = {0x00, 0x00, 1, 0x08, 0x30, 2, 0x22, 0x00, 3};
+    EXPECT_EQ(bloque, esperado);
+
+    std::vector<Tramo> nueve;
+    for (int k = 0; k < 9; ++k)
+        nueve.push_back({k, k + 10, k + 1});
+    const auto lleno = codificar_tramos(nueve);
+    EXPECT_EQ(lleno[21], 0x07);
+    EXPECT_EQ(lleno[22], 0x17);
+    EXPECT_EQ(lleno[23], 8);
+    EXPECT_EQ(codificar_tramos({}), (std::array<uint8_t, 24>{}));
+    // The third field keeps its low 8 bits.
+    EXPECT_EQ(codificar_tramos(std::vector<Tramo>{{1, 2, 0x104}})[2], 0x04);
+}
+
+TEST(Tramos, DecodingStopsAtTheFirstZeroThirdByte) {
+    struct Caso {
+        const char* que;
+        std::vector<uint8_t> bloque;
+        std::vector<Tramo> tramos;
+    };
+    std::vector<uint8_t> ocho(24);
+    std::vector<Tramo> ocho_tramos;
+    for (int k = 0; k < 8; ++k) {
+        ocho[3 * k] = decimal_a_bcd(2 * k);
+        ocho[3 * k + 1] = decimal_a_bcd(5 * k);
+        ocho[3 * k + 2] = static_cast<uint8_t>(k % 4 + 1);
+        ocho_tramos.push_back({2 * k, 5 * k, k % 4 + 1});
+    }
+    std::vector<uint8_t> tres(24);
+    for (auto [i, v] : {std::pair{0, 0x00},
+                        {1, 0x00},
+                        {2, 1},
+                        {3, 0x08},
+                        {4, 0x00},
+                        {5, 2},
+                        {6, 0x22},
+                        {7, 0x00},
+                        {8, 3}})
+        tres[static_cast<size_t>(i)] = static_cast<uint8_t>(v);
+    std::vector<uint8_t> hueco = tres; // a band after the end is not read
+    hueco[14] = 4;
+    std::vector<uint8_t> vacio_primero = tres;
+    vacio_primero[2] = 0;
+    std::vector<uint8_t> no_decimal(24);
+    no_decimal[0] = 0x1A;
+    no_decimal[1] = 0xFF;
+    no_decimal[2] = 0x07;
+
+    const Caso casos[] = {
+        {"three bands", tres, {{0, 0, 1}, {8, 0, 2}, {22, 0, 3}}},
+        {"all eight", ocho, ocho_tramos},
+        {"band after the end", hueco, {{0, 0, 1}, {8, 0, 2}, {22, 0, 3}}},
+        {"empty first band", vacio_primero, {}},
+        {"all zero", std::vector<uint8_t>(24), {}},
+        {"non-decimal nibbles", no_decimal, {{20, 165, 7}}},
+        {"short block", std::vector<uint8_t>(tres.begin(), tres.begin() + 23), {}},
+        {"nothing", {}, {}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.que);
+        EXPECT_EQ(decodificar_tramos(c.bloque), c.tramos);
+    }
+    // Longer blocks: only the first 24 bytes count.
+    std::vector<uint8_t> largo = ocho;
+    largo.resize(40, 9);
+    EXPECT_EQ(decodificar_tramos(largo), ocho_tramos);
+}
+
+TEST(Tramos, EncodeThenDecodeGivesTheBandsBack) {
+    const std::vector<Tramo> bandas = {{0, 0, 1}, {6, 15, 2}, {12, 45, 4}, {23, 59, 3}};
+    const auto bloque = codificar_tramos(bandas);
+    EXPECT_EQ(decodificar_tramos(bloque), bandas);
+}
+
+TEST(Registros, ProfileAndSeasonAddresses) {
+    EXPECT_EQ(registro_perfil(1), 768);
+    EXPECT_EQ(registro_perfil(8), 852);
+    EXPECT_EQ(registro_perfil(8) + NUM_LISTA_TRAMOS, REG_TEMPORADAS);
+}
+
+} // namespace

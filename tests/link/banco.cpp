@@ -1,0 +1,169 @@
+#include "tests/link/banco.h"
+
+#include "link/puerto.h"
+#include "link/transaccion.h"
+#include "platform/registry.h"
+#include "platform/rs232.h"
+#include "platform/util.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <fcntl.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace banco {
+
+const char* nombre(Via via) {
+    switch (via) {
+    case Via::Serie:
+        return "serial";
+    case Via::ModbusTcp:
+        return "modbus_tcp";
+    case Via::RtuTcp:
+        return "rtu_over_tcp";
+    }
+    return "?";
+}
+
+Pausas::Pausas(double sondeo) : sondeo_(sondeo) {
+    platform::setDelayHook([this](double s) -> double {
+        if (std::abs(s - PAUSA) < 1e-9) {
+            ++pausas_;
+            return 0.0;
+        }
+        if (std::abs(s - INTERVALO_SONDEO) < 1e-9) {
+            ++sondeos_;
+            return al_sondear ? al_sondear(sondeos_) : sondeo_;
+        }
+        ADD_FAILURE() << "unexpected pause of " << s << " s";
+        return 0.0;
+    });
+}
+
+Pausas::~Pausas() {
+    platform::setDelayHook({});
+}
+
+MapaPuertos::MapaPuertos() {
+    platform::setRegistryFileOverride(dir_.filePath("store.reg").toStdString());
+}
+
+MapaPuertos::~MapaPuertos() {
+    platform::setRegistryFileOverride("");
+}
+
+void MapaPuertos::asignar(int com, const std::string& ruta) {
+    ASSERT_EQ(WT_RegWriteString(WT_KEY_HKLM, PORTS_KEY_PATH, "COM" + std::to_string(com), ruta), 0);
+}
+
+int abrir(Via via, uint16_t puertoTcp) {
+    if (via == Via::Serie) {
+        Puerto = COM_PRUEBA;
+        var_IP.clear();
+        var_TCP_Puerto = -1;
+        return Veko_Abrir_Puerto(Puerto, 9600, 8, 2, 1, var_TCP_Puerto, var_IP);
+    }
+    Puerto = PRIMER_PUERTO_TCP;
+    var_IP = "127.0.0.1";
+    const int r = Veko_Abrir_Puerto(Puerto, 9600, 8, 2, 1, puertoTcp, var_IP);
+    var_TCP_Puerto = via == Via::ModbusTcp ? 502 : puertoTcp;
+    return r;
+}
+
+void cerrar() {
+    Veko_Cerrar_Puerto(Puerto);
+}
+
+Dispositivo::Dispositivo() {
+    modelo.freeze(true);
+    puerto_mbap = servidor.listenModbusTcp();
+    puerto_rtu = servidor.listenRtuOverTcp();
+    pty = servidor.openPty();
+}
+
+ServidorCrudo::ServidorCrudo() {
+    EXPECT_TRUE(servidor_.listen(QHostAddress::LocalHost, 0));
+    QObject::connect(&servidor_, &QTcpServer::newConnection, &servidor_, [this] {
+        while (QTcpSocket* s = servidor_.nextPendingConnection()) {
+            conexion_ = s;
+            QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+            QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] {
+                const QByteArray datos = s->readAll();
+                if (al_recibir) al_recibir(*s, Bytes(datos.begin(), datos.end()));
+            });
+        }
+    });
+}
+
+PtyCrudo::PtyCrudo() {
+    if (::openpty(&maestro_, &esclavo_, nullptr, nullptr, nullptr) != 0) {
+        ADD_FAILURE() << "openpty failed";
+        return;
+    }
+    char nombre_pty[256] = {};
+    EXPECT_EQ(::ptsname_r(maestro_, nombre_pty, sizeof nombre_pty), 0);
+    ruta_ = nombre_pty;
+    termios tio{};
+    ::tcgetattr(esclavo_, &tio);
+    ::cfmakeraw(&tio);
+    ::tcsetattr(esclavo_, TCSANOW, &tio);
+    ::fcntl(maestro_, F_SETFL, ::fcntl(maestro_, F_GETFL) | O_NONBLOCK);
+    aviso_ = std::make_unique<QSocketNotifier>(maestro_, QSocketNotifier::Read);
+    QObject::connect(aviso_.get(), &QSocketNotifier::activated, aviso_.get(), [this] {
+        Bytes llegado;
+        uint8_t trozo[512];
+        for (;;) {
+            const ssize_t n = ::read(maestro_, trozo, sizeof trozo);
+            if (n > 0) {
+                llegado.insert(llegado.end(), trozo, trozo + n);
+                continue;
+            }
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && errno == EAGAIN) break;
+            aviso_->setEnabled(false);
+            break;
+        }
+        if (!llegado.empty() && al_recibir) al_recibir(llegado);
+    });
+}
+
+PtyCrudo::~PtyCrudo() {
+    aviso_.reset();
+    colgar();
+    if (esclavo_ >= 0) ::close(esclavo_);
+}
+
+void PtyCrudo::escribir(const Bytes& bytes) {
+    size_t hecho = 0;
+    while (maestro_ >= 0 && hecho < bytes.size()) {
+        const ssize_t n = ::write(maestro_, bytes.data() + hecho, bytes.size() - hecho);
+        if (n > 0)
+            hecho += static_cast<size_t>(n);
+        else if (!(n < 0 && (errno == EINTR || errno == EAGAIN)))
+            break;
+    }
+}
+
+void PtyCrudo::colgar() {
+    if (aviso_) aviso_->setEnabled(false);
+    if (maestro_ >= 0) ::close(maestro_);
+    maestro_ = -1;
+}
+
+std::string hex(const Bytes& b) {
+    std::string s;
+    char celda[4];
+    for (uint8_t x : b) {
+        std::snprintf(celda, sizeof celda, "%02X ", x);
+        s += celda;
+    }
+    if (!s.empty()) s.pop_back();
+    return s;
+}
+
+} // namespace banco

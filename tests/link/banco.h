@@ -1,0 +1,124 @@
+// Test bench of the link: the simulated device in process on all three
+// transports, a settings store that maps a COM number to its pseudo-terminal,
+// and a Delay hook that counts the 0.15 s pauses and shortens every pause.
+#pragma once
+
+#include "sim/sim.h"
+
+#include <QPointer>
+#include <QSocketNotifier>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace banco {
+
+using Bytes = std::vector<uint8_t>;
+
+enum class Via { Serie, ModbusTcp, RtuTcp };
+const char* nombre(Via via);
+inline const Via TODAS[] = {Via::Serie, Via::ModbusTcp, Via::RtuTcp};
+
+// COM number the tests map to their pseudo-terminals.
+constexpr int COM_PRUEBA = 7;
+
+// Installs itself as the Delay hook: counts the pauses of 0.15 s (and skips
+// them), counts the TCP polls and shortens them to `sondeo` seconds, which
+// still runs the event loop. `al_sondear` runs at each poll with its number.
+class Pausas {
+  public:
+    explicit Pausas(double sondeo = 0.001);
+    ~Pausas();
+    Pausas(const Pausas&) = delete;
+    Pausas& operator=(const Pausas&) = delete;
+
+    int pausas() const { return pausas_; }
+    int sondeos() const { return sondeos_; }
+    void reiniciar() { pausas_ = sondeos_ = 0; }
+    std::function<double(int sondeo)> al_sondear; // returns the seconds to wait
+
+  private:
+    double sondeo_;
+    int pausas_ = 0;
+    int sondeos_ = 0;
+};
+
+// A settings store of the test's own, mapping COM numbers to device paths.
+class MapaPuertos {
+  public:
+    MapaPuertos();
+    ~MapaPuertos();
+    void asignar(int com, const std::string& ruta);
+
+  private:
+    QTemporaryDir dir_;
+};
+
+// Sets the link globals and opens the link as the link controls do. For
+// Modbus TCP the connection goes to `puertoTcp` (the simulated device's
+// ephemeral port, as 502 is privileged and fixed) and var_TCP_Puerto is then
+// set to 502, which is what selects the MBAP framing. Returns the open result.
+int abrir(Via via, uint16_t puertoTcp);
+// Closes whatever link is open.
+void cerrar();
+
+// The simulated device (slave 1) served on a pseudo-terminal mapped to
+// COM_PRUEBA, on Modbus TCP and on RTU over TCP.
+struct Dispositivo {
+    Dispositivo();
+    sim::DeviceModel modelo;
+    sim::Slave esclavo{modelo, 1};
+    sim::Server servidor{esclavo};
+    uint16_t puerto_mbap = 0;
+    uint16_t puerto_rtu = 0;
+    std::string pty;
+
+    uint16_t puerto(Via via) const { return via == Via::RtuTcp ? puerto_rtu : puerto_mbap; }
+    // The request frames as the device received them.
+    const std::vector<Bytes>& peticiones() const { return servidor.requests(); }
+};
+
+// A loopback TCP server of the test's own: `al_recibir` gets each chunk of
+// request bytes with the connection it came on, and answers as it likes.
+class ServidorCrudo {
+  public:
+    ServidorCrudo();
+    uint16_t puerto() const { return servidor_.serverPort(); }
+    QTcpSocket* conexion() const { return conexion_.data(); }
+    std::function<void(QTcpSocket&, const Bytes&)> al_recibir;
+
+  private:
+    QTcpServer servidor_;
+    QPointer<QTcpSocket> conexion_;
+};
+
+// A pseudo-terminal of the test's own: the program opens its slave side as a
+// COM port, the test answers on the master side through `al_recibir`.
+class PtyCrudo {
+  public:
+    PtyCrudo();
+    ~PtyCrudo();
+    PtyCrudo(const PtyCrudo&) = delete;
+    PtyCrudo& operator=(const PtyCrudo&) = delete;
+    const std::string& ruta() const { return ruta_; }
+    void escribir(const Bytes& bytes);
+    // Hangs the line up: the program's port fails from then on.
+    void colgar();
+    std::function<void(const Bytes&)> al_recibir;
+
+  private:
+    int maestro_ = -1;
+    int esclavo_ = -1;
+    std::string ruta_;
+    std::unique_ptr<QSocketNotifier> aviso_;
+};
+
+std::string hex(const Bytes& b);
+
+} // namespace banco

@@ -1,0 +1,328 @@
+// Modbus frames without any transport: CRC against published vectors, the
+// request and MBAP layouts, reply sizing, the reply check and the assembly of
+// TCP chunks.
+#include "link/ensamblado.h"
+#include "link/modbus.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes ascii(const std::string& s) {
+    return Bytes(s.begin(), s.end());
+}
+
+Bytes con_crc(Bytes b) {
+    const uint16_t crc = crc16_modbus(b);
+    b.push_back(static_cast<uint8_t>(crc & 0xFF));
+    b.push_back(static_cast<uint8_t>(crc >> 8));
+    return b;
+}
+
+// Golden vectors from published sources, never produced by our own code: the
+// CRC-16/MODBUS check value, and request frames printed in Modbus guides.
+struct Vector {
+    const char* fuente;
+    Bytes datos;
+    uint8_t bajo, alto;
+};
+
+const std::vector<Vector>& vectores() {
+    static const std::vector<Vector> v = {
+        {"check value over \"123456789\"", ascii("123456789"), 0x37, 0x4B},
+        {"nothing", {}, 0xFF, 0xFF},
+        {"slave 1, read 8 from 2", {0x01, 0x03, 0x00, 0x02, 0x00, 0x08}, 0xE5, 0xCC},
+        {"slave 1, read 1 from 0", {0x01, 0x03, 0x00, 0x00, 0x00, 0x01}, 0x84, 0x0A},
+        {"slave 1, read 10 from 0", {0x01, 0x03, 0x00, 0x00, 0x00, 0x0A}, 0xC5, 0xCD},
+        {"slave 17, read 3 from 0x6B", {0x11, 0x03, 0x00, 0x6B, 0x00, 0x03}, 0x76, 0x87},
+        {"slave 17, write 3 to 1", {0x11, 0x06, 0x00, 0x01, 0x00, 0x03}, 0x9A, 0x9B},
+    };
+    return v;
+}
+
+TEST(Crc, PublishedVectorsAreWrittenLowByteFirstBehindTheData) {
+    for (const auto& v : vectores()) {
+        SCOPED_TRACE(v.fuente);
+        Bytes buffer = v.datos;
+        buffer.resize(v.datos.size() + 2, 0x55);
+        Veko_CalculoCRC_2(buffer.data(), static_cast<int>(v.datos.size()));
+        EXPECT_EQ(buffer[v.datos.size()], v.bajo);
+        EXPECT_EQ(buffer[v.datos.size() + 1], v.alto);
+        EXPECT_TRUE(std::equal(v.datos.begin(), v.datos.end(), buffer.begin()));
+    }
+}
+
+TEST(Crc, AGoodFrameChecksToZeroAndEveryFlippedBitIsCaught) {
+    for (const auto& v : vectores()) {
+        SCOPED_TRACE(v.fuente);
+        Bytes trama = v.datos;
+        trama.push_back(v.bajo);
+        trama.push_back(v.alto);
+        Bytes comprobada = trama;
+        comprobada.resize(trama.size() + 2);
+        Veko_CalculoCRC_2(comprobada.data(), static_cast<int>(trama.size()));
+        EXPECT_EQ(comprobada[trama.size()], 0);
+        EXPECT_EQ(comprobada[trama.size() + 1], 0);
+        EXPECT_EQ(crc_correcto(trama), trama.size() >= 3);
+
+        for (size_t bit = 0; bit < trama.size() * 8; ++bit) {
+            Bytes mala = trama;
+            mala[bit / 8] ^= static_cast<uint8_t>(1u << (bit % 8));
+            EXPECT_FALSE(crc_correcto(mala)) << "bit " << bit;
+        }
+    }
+}
+
+TEST(Crc, SealingABufferThatKnowsItsSizeNeverWritesPastIt) {
+    std::array<uint8_t, 8> b{0x01, 0x03, 0x00, 0x02, 0x00, 0x08, 0x55, 0x55};
+    EXPECT_TRUE(sellar_crc(b, 6));
+    EXPECT_EQ(b[6], 0xE5);
+    EXPECT_EQ(b[7], 0xCC);
+    EXPECT_FALSE(sellar_crc(b, 7));
+    EXPECT_FALSE(sellar_crc(b, -1));
+    EXPECT_EQ(b[7], 0xCC);
+}
+
+TEST(Peticiones, ReadRequestLayout) {
+    struct Caso {
+        int direccion, registro, cantidad;
+        Bytes esperado;
+    };
+    const Caso casos[] = {
+        {1, 2, 8, {0x01, 0x03, 0x00, 0x02, 0x00, 0x08}},
+        {247, 864, 12, {0xF7, 0x03, 0x03, 0x60, 0x00, 0x0C}},
+        {1, 0xFFFF, 1, {0x01, 0x03, 0xFF, 0xFF, 0x00, 0x01}},
+        // More than 255 registers: only the low 8 bits go, behind a 0.
+        {1, 0, 300, {0x01, 0x03, 0x00, 0x00, 0x00, 0x2C}},
+        {0x101, 0, 1, {0x01, 0x03, 0x00, 0x00, 0x00, 0x01}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.cantidad);
+        std::array<uint8_t, 8> b{};
+        b.fill(0xAA);
+        Veko_Comando_Lectura(c.direccion, FC_LEER_REGISTROS, c.registro, c.cantidad, b.data());
+        EXPECT_EQ(Bytes(b.begin(), b.begin() + 6), c.esperado);
+        EXPECT_EQ(b[6], 0xAA);
+    }
+}
+
+TEST(Peticiones, MbapFrameOfTheReadExample) {
+    const Bytes pdu = {0x01, 0x03, 0x00, 0x02, 0x00, 0x08};
+    std::array<uint8_t, 16> trama{};
+    ASSERT_EQ(construir_mbap(trama, 1, pdu), 12);
+    EXPECT_EQ(Bytes(trama.begin(), trama.begin() + 12),
+              (Bytes{0x00, 0x01, 0x00, 0x00, 0x00, 0x06, 0x01, 0x03, 0x00, 0x02, 0x00, 0x08}));
+
+    ASSERT_EQ(construir_mbap(trama, 0xABCD, pdu), 12);
+    EXPECT_EQ(trama[0], 0xAB);
+    EXPECT_EQ(trama[1], 0xCD);
+
+    std::array<uint8_t, 11> corta{};
+    EXPECT_EQ(construir_mbap(corta, 1, pdu), -1);
+    EXPECT_EQ(corta, decltype(corta){});
+}
+
+TEST(Respuestas, RemainderSizedFromTheFunctionByte) {
+    struct Caso {
+        uint8_t funcion, tercero;
+        int esperada;
+        std::optional<int> resto;
+    };
+    const Caso casos[] = {
+        {0x83, 0x02, 16, 2},
+        {0x90, 0x00, 8, 2},
+        {3, 16, 16, 18},
+        {3, 255, 0, 257},
+        {3, 0, 0, 2},
+        {6, 0x12, 2, 5},
+        {16, 0, 8, 5},
+        {5, 0, 0, 5},
+        {14, 0, 10, 7},
+        {14, 0, 3, 0},
+        {14, 0, 2, std::nullopt},
+        {20, 0, 4, 8},
+        {20, 0, -5, std::nullopt},
+        {4, 6, 0, 8},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(testing::Message() << int(c.funcion) << " " << int(c.tercero));
+        EXPECT_EQ(resto_rtu(c.funcion, c.tercero, c.esperada), c.resto);
+    }
+}
+
+const Bytes LECTURA = {0x01, 0x03, 0x00, 0x02, 0x00, 0x02};
+const Bytes ESCRITURA = {0x01, 0x06, 0x00, 0x03, 0x12, 0x34};
+const Bytes DIFUSION = {0x00, 0x03, 0x00, 0x02, 0x00, 0x02};
+constexpr Formato RTU{0, 2};
+constexpr Formato TCP{6, 0};
+
+Bytes mbap(uint16_t id, Bytes pdu, int protocolo = 0) {
+    Bytes t = {static_cast<uint8_t>(id >> 8),
+               static_cast<uint8_t>(id),
+               0,
+               static_cast<uint8_t>(protocolo),
+               0,
+               static_cast<uint8_t>(pdu.size())};
+    t.insert(t.end(), pdu.begin(), pdu.end());
+    return t;
+}
+
+TEST(Respuestas, OneCheckThatAReplyAnswersItsRequest) {
+    struct Caso {
+        const char* que;
+        Bytes peticion;
+        Bytes respuesta;
+        Formato formato;
+        int resultado;
+    };
+    const Bytes lectura_buena = {0x01, 0x03, 0x04, 0x11, 0x22, 0x33, 0x44};
+    Bytes crc_malo = con_crc(lectura_buena);
+    crc_malo.back() ^= 0x01;
+    const Caso casos[] = {
+        {"good read", LECTURA, con_crc(lectura_buena), RTU, RESPUESTA_BUENA},
+        {"bad CRC", LECTURA, crc_malo, RTU, RESPUESTA_ERRONEA},
+        {"cut short", LECTURA, con_crc({0x01, 0x03, 0x04, 0x11, 0x22}), RTU, RESPUESTA_ERRONEA},
+        {"byte count below the quantity", LECTURA, con_crc({0x01, 0x03, 0x02, 0x11, 0x22}), RTU,
+         RESPUESTA_ERRONEA},
+        {"byte count above the quantity", LECTURA, con_crc({0x01, 0x03, 0x06, 1, 2, 3, 4, 5, 6}),
+         RTU, RESPUESTA_ERRONEA},
+        {"byte count disagrees with the data", LECTURA,
+         con_crc({0x01, 0x03, 0x04, 1, 2, 3, 4, 5, 6}), RTU, RESPUESTA_ERRONEA},
+        {"other slave", LECTURA, con_crc({0x02, 0x03, 0x04, 1, 2, 3, 4}), RTU, RESPUESTA_ERRONEA},
+        {"any slave answers a broadcast", DIFUSION, con_crc({0x07, 0x03, 0x04, 1, 2, 3, 4}), RTU,
+         RESPUESTA_BUENA},
+        {"other function", LECTURA, con_crc({0x01, 0x04, 0x04, 1, 2, 3, 4}), RTU,
+         RESPUESTA_ERRONEA},
+        {"exception", LECTURA, con_crc({0x01, 0x83, 0x02}), RTU, RESPUESTA_EXCEPCION},
+        {"exception with a bad CRC",
+         LECTURA,
+         {0x01, 0x83, 0x02, 0x00, 0x00},
+         RTU,
+         RESPUESTA_ERRONEA},
+        {"exception to another function", LECTURA, con_crc({0x01, 0x86, 0x02}), RTU,
+         RESPUESTA_ERRONEA},
+        {"exception from another slave", LECTURA, con_crc({0x09, 0x83, 0x02}), RTU,
+         RESPUESTA_ERRONEA},
+        {"exception too long", LECTURA, con_crc({0x01, 0x83, 0x02, 0x00}), RTU, RESPUESTA_ERRONEA},
+        {"write echo", ESCRITURA, con_crc(ESCRITURA), RTU, RESPUESTA_BUENA},
+        {"write echo cut short", ESCRITURA, con_crc({0x01, 0x06, 0x00, 0x03, 0x12}), RTU,
+         RESPUESTA_ERRONEA},
+        {"two bytes", LECTURA, {0x01, 0x03}, RTU, RESPUESTA_ERRONEA},
+        {"nothing", LECTURA, {}, RTU, RESPUESTA_ERRONEA},
+        {"MBAP good read", LECTURA, mbap(7, lectura_buena), TCP, RESPUESTA_BUENA},
+        {"MBAP other transaction", LECTURA, mbap(8, lectura_buena), TCP, RESPUESTA_ERRONEA},
+        {"MBAP other protocol", LECTURA, mbap(7, lectura_buena, 1), TCP, RESPUESTA_ERRONEA},
+        {"MBAP exception", LECTURA, mbap(7, {0x01, 0x83, 0x02}), TCP, RESPUESTA_EXCEPCION},
+        {"MBAP short read", LECTURA, mbap(7, {0x01, 0x03, 0x02, 0x11, 0x22}), TCP,
+         RESPUESTA_ERRONEA},
+        {"MBAP header only", LECTURA, {0x00, 0x07, 0x00, 0x00, 0x00, 0x00}, TCP, RESPUESTA_ERRONEA},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.que);
+        EXPECT_EQ(comprobar_respuesta(c.peticion, c.respuesta, c.formato, 7), c.resultado);
+    }
+
+    Bytes largo = mbap(7, lectura_buena);
+    largo[5] = 9; // length field disagrees with the frame
+    EXPECT_EQ(comprobar_respuesta(LECTURA, largo, TCP, 7), RESPUESTA_ERRONEA);
+}
+
+// ---- assembly of TCP chunks ----
+
+void anadir_en_trozos(Ensamblado& e, const Bytes& todo, std::initializer_list<size_t> cortes) {
+    size_t desde = 0;
+    for (size_t hasta : cortes) {
+        e.anadir(std::span<const uint8_t>(todo).subspan(desde, hasta - desde));
+        desde = hasta;
+    }
+}
+
+TEST(Ensamblado, MbapFrameIsWholeOnlyWhenItsLengthHasCome) {
+    const Bytes trama = mbap(3, {0x01, 0x03, 0x04, 1, 2, 3, 4});
+    for (size_t corte = 0; corte < trama.size(); ++corte) {
+        SCOPED_TRACE(corte);
+        auto e = Ensamblado::mbap(3);
+        e.anadir(std::span<const uint8_t>(trama).first(corte));
+        EXPECT_EQ(e.estado(), Ensamblado::Estado::Incompleta);
+        EXPECT_TRUE(e.trama().empty());
+        e.anadir(std::span<const uint8_t>(trama).subspan(corte));
+        ASSERT_EQ(e.estado(), Ensamblado::Estado::Completa);
+        EXPECT_EQ(Bytes(e.trama().begin(), e.trama().end()), trama);
+    }
+}
+
+TEST(Ensamblado, StaleMbapFramesAreDroppedWhereverTheChunksSplit) {
+    const Bytes vieja = mbap(2, {0x01, 0x03, 0x02, 9, 9});
+    const Bytes nueva = mbap(3, {0x01, 0x03, 0x04, 1, 2, 3, 4});
+    Bytes todo = vieja;
+    todo.insert(todo.end(), vieja.begin(), vieja.end());
+    todo.insert(todo.end(), nueva.begin(), nueva.end());
+    for (size_t corte = 1; corte < todo.size(); ++corte) {
+        SCOPED_TRACE(corte);
+        auto e = Ensamblado::mbap(3);
+        anadir_en_trozos(e, todo, {corte, todo.size()});
+        ASSERT_EQ(e.estado(), Ensamblado::Estado::Completa);
+        EXPECT_EQ(Bytes(e.trama().begin(), e.trama().end()), nueva);
+    }
+    auto sola = Ensamblado::mbap(3);
+    sola.anadir(vieja);
+    EXPECT_EQ(sola.estado(), Ensamblado::Estado::Incompleta);
+}
+
+TEST(Ensamblado, ImpossibleOrOverflowingInputIsMalformed) {
+    auto longitud_cero = Ensamblado::mbap(1);
+    longitud_cero.anadir(Bytes{0, 1, 0, 0, 0, 1, 0x01});
+    EXPECT_EQ(longitud_cero.estado(), Ensamblado::Estado::Malformada);
+
+    auto demasiado_larga = Ensamblado::mbap(1);
+    demasiado_larga.anadir(Bytes{0, 1, 0, 0, 0x01, 0x00});
+    EXPECT_EQ(demasiado_larga.estado(), Ensamblado::Estado::Malformada);
+
+    auto rtu_imposible = Ensamblado::rtu(2); // function 14 with expected length below 3
+    rtu_imposible.anadir(Bytes{0x01, 14, 0x00});
+    EXPECT_EQ(rtu_imposible.estado(), Ensamblado::Estado::Malformada);
+
+    // Whatever a chunk holds, it is never written past the assembly buffer.
+    auto llena = Ensamblado::mbap(1);
+    llena.anadir(Bytes{0, 1, 0, 0});
+    llena.anadir(Bytes(Ensamblado::CAPACIDAD, 0x00));
+    EXPECT_EQ(llena.estado(), Ensamblado::Estado::Malformada);
+    EXPECT_TRUE(llena.trama().empty());
+}
+
+TEST(Ensamblado, RtuFrameLengthFollowsFunctionAndByteCount) {
+    struct Caso {
+        const char* que;
+        Bytes trama;
+    };
+    const Caso casos[] = {
+        {"read", con_crc({0x01, 0x03, 0x04, 1, 2, 3, 4})},
+        {"empty read", con_crc({0x01, 0x03, 0x00})},
+        {"write one", con_crc({0x01, 0x06, 0x00, 0x03, 0x12, 0x34})},
+        {"write several", con_crc({0x01, 0x10, 0x00, 0x09, 0x00, 0x02})},
+        {"exception", con_crc({0x01, 0x83, 0x02})},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.que);
+        Bytes con_cola = c.trama;
+        con_cola.push_back(0xEE); // bytes after the frame are not part of it
+        for (size_t corte = 0; corte <= c.trama.size(); ++corte) {
+            auto e = Ensamblado::rtu(8);
+            e.anadir(std::span<const uint8_t>(con_cola).first(corte));
+            if (corte < c.trama.size()) {
+                EXPECT_EQ(e.estado(), Ensamblado::Estado::Incompleta);
+            }
+            e.anadir(std::span<const uint8_t>(con_cola).subspan(corte));
+            ASSERT_EQ(e.estado(), Ensamblado::Estado::Completa) << corte;
+            EXPECT_EQ(Bytes(e.trama().begin(), e.trama().end()), c.trama);
+        }
+    }
+}
+
+} // namespace
