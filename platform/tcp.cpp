@@ -117,6 +117,16 @@ void onPeerClosed(unsigned handle) {
     deliver(handle);
 }
 
+std::map<unsigned, unsigned>& redirects() {
+    static std::map<unsigned, unsigned> table;
+    return table;
+}
+
+unsigned redirected(unsigned port) {
+    const auto it = redirects().find(port);
+    return it == redirects().end() ? port : it->second;
+}
+
 QTcpSocket* connectedSocket(unsigned handle) {
     Conversation* conv = find(handle);
     return conv == nullptr ? nullptr : conv->socket.data();
@@ -132,7 +142,7 @@ int ConnectToTCPServer(unsigned* handle, unsigned port, const std::string& host,
     bool failed = false;
     const auto watch = QObject::connect(socket, &QAbstractSocket::errorOccurred, socket,
                                         [&failed] { failed = true; });
-    socket->connectToHost(QString::fromStdString(host), static_cast<quint16>(port));
+    socket->connectToHost(QString::fromStdString(host), static_cast<quint16>(redirected(port)));
     const QPointer<QTcpSocket> guard(socket);
     platform::waitWithoutInput(boundedTimeout(timeoutMs) / 1000.0, [&] {
         return failed || !guard || guard->state() == QAbstractSocket::ConnectedState;
@@ -221,3 +231,12 @@ int ProcessTCPEvents() {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     return 0;
 }
+
+namespace platform {
+void setTcpPortRedirect(unsigned from, unsigned to) {
+    if (to == 0)
+        redirects().erase(from);
+    else
+        redirects()[from] = to;
+}
+} // namespace platform
