@@ -1,1 +1,154 @@
-// placeholder
+// Start-up, the exit question and the information popup.
+#include "app/callbacks.h"
+#include "app/globales.h"
+#include "app/plova.h"
+#include "i18n/idioma.h"
+#include "link/puerto.h"
+#include "platform/ui.h"
+#include "settings/ajustes.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+constexpr const char* RECURSOS = "plova.uir";
+
+// Texts by their number in the text table.
+constexpr int TXT_CONFIGURACION = 1;
+constexpr int TXT_LECTURAS = 2;
+constexpr int TXT_IDENTIDAD = 7;
+constexpr int TXT_PUERTO = 17;
+constexpr int TXT_INFORMACION = 18;
+constexpr int TXT_SEGURO_FINALIZAR = 20;
+constexpr int TXT_CANCELAR = 86;
+constexpr int TXT_TARIFAS = 92;
+constexpr int TXT_BAUDIOS = 225;
+constexpr int TXT_ESTADO = 300;
+constexpr int TXT_IDIOMA = 341;
+constexpr int TXT_FINAL = 345;
+constexpr int TXT_CONFIRMAR = 441;
+constexpr int TXT_INTRODUZCA = 489;
+constexpr int TXT_DIFUSION = 557;
+
+constexpr int LONGITUD_IDENTIDAD = 3;
+constexpr int BOTON_PRIMERO = 1;
+constexpr int BOTON_SEGUNDO = 2;
+constexpr int VELOCIDADES[] = {9600, 4800, 2400, 1200};
+
+// Decimal number as the C library reads it: leading blanks, one sign, digits
+// up to the first other character; no digits give 0.
+int leer_decimal(const std::string& texto) {
+    const long v = std::strtol(texto.c_str(), nullptr, 10);
+    return static_cast<int>(std::clamp<long>(v, INT_MIN, INT_MAX));
+}
+
+// The stored language is text read through the integer reader: its first
+// character lands in the low byte. Anything but 1 or 2 means language 1.
+int numero_idioma(int leido) {
+    const int numero = (leido & 0xFF) - '0';
+    return numero == 1 || numero == 2 ? numero : 1;
+}
+
+// Asks for the device identity. False when the operator cancels.
+bool pedir_identidad() {
+    const std::string mensaje = texto_etiqueta(TXT_INTRODUZCA) + " " +
+                                texto_etiqueta(TXT_IDENTIDAD) + "\n0 Broadcast " +
+                                texto_etiqueta(TXT_DIFUSION);
+    std::string respuesta;
+    const int boton = GenericMessagePopup(texto_etiqueta(TXT_IDENTIDAD), mensaje, "Ok",
+                                          texto_etiqueta(TXT_CANCELAR), "", &respuesta,
+                                          LONGITUD_IDENTIDAD, BOTON_PRIMERO);
+    if (boton == BOTON_SEGUNDO) return false;
+    identidad = leer_decimal(respuesta);
+    return true;
+}
+
+void rotular_panel_principal() {
+    SetCtrlAttribute(panel_principal, MAIN_CONFIG, ATTR_LABEL_TEXT,
+                     texto_etiqueta(TXT_CONFIGURACION));
+    SetCtrlAttribute(panel_principal, MAIN_READINGS, ATTR_LABEL_TEXT, texto_etiqueta(TXT_LECTURAS));
+    SetCtrlAttribute(panel_principal, MAIN_PORT, ATTR_LABEL_TEXT, texto_etiqueta(TXT_PUERTO));
+    SetCtrlAttribute(panel_principal, MAIN_ID, ATTR_LABEL_TEXT, texto_etiqueta(TXT_IDENTIDAD));
+    SetCtrlAttribute(panel_principal, MAIN_BAUD, ATTR_LABEL_TEXT, texto_etiqueta(TXT_BAUDIOS));
+    SetCtrlVal(panel_principal, MAIN_STATE, texto_etiqueta(TXT_ESTADO));
+    SetCtrlAttribute(panel_principal, MAIN_TARIFF, ATTR_LABEL_TEXT, texto_etiqueta(TXT_TARIFAS));
+}
+
+// Ends start-up before the main panel was ever shown.
+int abandonar(int estado) {
+    DiscardPanel(panel_principal);
+    panel_principal = 0;
+    return estado;
+}
+
+} // namespace
+
+int plova_main(int argc, char** argv) {
+    if (InitCVIRTE(argc, argv) == 0) return -1;
+    registrar_callbacks();
+    panel_principal = LoadPanel(0, RECURSOS, MAIN);
+    if (panel_principal < 0) return -1;
+
+    int idioma_leido = 0;
+    Veko_GEN_Leer_int_REG(SECCION_RECUERDA, VALOR_PUERTO, &Puerto);
+    Veko_GEN_Leer_int_REG(SECCION_RECUERDA, VALOR_BAUDIOS, &velocidad);
+    Veko_GEN_Leer_int_REG(SECCION_IDIOMA, VALOR_IDIOMA, &idioma_leido);
+    const int idioma = numero_idioma(idioma_leido);
+
+    auto tabla = Veko_AsignarIdioma();
+    if (!tabla) return abandonar(-1);
+    etiqueta = std::move(*tabla);
+
+    if (!pedir_identidad()) return abandonar(0);
+
+    DisplayPanel(panel_principal);
+    menu_principal = LoadMenuBar(panel_principal, RECURSOS, MENUBAR);
+
+    if (Puerto == 0) Puerto = 1;
+    if (std::find(std::begin(VELOCIDADES), std::end(VELOCIDADES), velocidad) ==
+        std::end(VELOCIDADES))
+        velocidad = 9600;
+    SetCtrlVal(panel_principal, MAIN_PORT, Puerto);
+    SetCtrlVal(panel_principal, MAIN_BAUD, velocidad);
+
+    rotular_panel_principal();
+    aplicar_visibilidad_tarifa();
+
+    menu = GetPanelMenuBar(panel_principal);
+    SetMenuBarAttribute(menu, MENUBAR_LANGUAGE_1, ATTR_CHECKED, idioma == 1 ? 1 : 0);
+    SetMenuBarAttribute(menu, MENUBAR_LANGUAGE_2, ATTR_CHECKED, idioma == 2 ? 1 : 0);
+    SetMenuBarAttribute(menu, MENUBAR_LANGUAGE, ATTR_MENU_NAME, texto_etiqueta(TXT_IDIOMA));
+    SetMenuBarAttribute(menu, MENUBAR_INFO, ATTR_MENU_NAME, texto_etiqueta(TXT_INFORMACION));
+
+    RunUserInterface();
+    return 0;
+}
+
+int salida_general(int, int, int event, void*, int, int) {
+    if (event != EVENT_COMMIT) return 0;
+    const int boton = GenericMessagePopup(
+        texto_etiqueta(TXT_FINAL), texto_etiqueta(TXT_SEGURO_FINALIZAR),
+        texto_etiqueta(TXT_CONFIRMAR), texto_etiqueta(TXT_CANCELAR), "", nullptr, 0, BOTON_PRIMERO);
+    if (boton != BOTON_PRIMERO) return 0;
+    Veko_GEN_Escribir_int_REG(SECCION_RECUERDA, VALOR_PUERTO, Puerto);
+    Veko_GEN_Escribir_int_REG(SECCION_RECUERDA, VALOR_BAUDIOS, velocidad);
+    DiscardPanel(panel_principal);
+    panel_principal = 0;
+    QuitUserInterface(0);
+    return 0;
+}
+
+void informacion(int, int, void*, int panel) {
+    panel_informacion = LoadPanel(panel, RECURSOS, INFO);
+    if (panel_informacion < 0) return;
+    InstallPopup(panel_informacion);
+}
+
+int salida_informacion(int, int, int event, void*, int, int) {
+    if (event != EVENT_COMMIT) return 0;
+    DiscardPanel(panel_informacion);
+    return 0;
+}

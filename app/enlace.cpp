@@ -1,1 +1,79 @@
-// placeholder
+#include "app/enlace.h"
+
+#include "app/callbacks.h"
+#include "app/globales.h"
+#include "app/plova.h"
+#include "link/puerto.h"
+#include "platform/ui.h"
+
+int abierto = 0;
+std::string IP;
+int TCP_Puerto = -1;
+
+namespace {
+
+// Line settings of every opening: 8 data bits, even parity, 1 stop bit.
+constexpr int BITS_DATOS = 8;
+constexpr int PARIDAD_PAR = 2;
+constexpr int BITS_PARADA = 1;
+constexpr int PUERTO_TCPIP = 99;
+
+// The feature buttons, in the order they are enabled and dimmed.
+constexpr int BOTONES_FUNCION[] = {MAIN_CONFIG, MAIN_READINGS, MAIN_TARIFF};
+
+void atenuar_funciones(int panel, int atenuado) {
+    for (int boton : BOTONES_FUNCION)
+        SetCtrlAttribute(panel, boton, ATTR_DIMMED, atenuado);
+}
+
+void abrir(int panel) {
+    GetCtrlVal(panel, MAIN_IP, IP);
+    GetCtrlVal(panel, MAIN_TCP_PORT, TCP_Puerto);
+    // The connection takes a 16-bit port; var_TCP_Puerto keeps what was typed.
+    const int puerto_tcp = static_cast<int>(static_cast<unsigned>(TCP_Puerto) & 0xFFFFu);
+    if (Veko_Abrir_Puerto(Puerto, velocidad, BITS_DATOS, PARIDAD_PAR, BITS_PARADA, puerto_tcp, IP) <
+        0) {
+        MessagePopup("Error", "No se ha podido abrir el puerto");
+        return;
+    }
+    if (Puerto == PUERTO_TCPIP)
+        SetTCPIP(IP, TCP_Puerto);
+    else
+        SetTCPIP("", -1);
+    abierto = 1;
+    SetCtrlAttribute(panel, MAIN_LINK, ATTR_LABEL_TEXT, "ON");
+    atenuar_funciones(panel, 0);
+}
+
+void cerrar(int panel) {
+    Veko_Cerrar_Puerto(Puerto);
+    abierto = 0;
+    SetCtrlAttribute(panel, MAIN_LINK, ATTR_LABEL_TEXT, "OFF");
+    atenuar_funciones(panel, 1);
+}
+
+} // namespace
+
+void SetTCPIP(const std::string& ip, int puerto_tcp) {
+    var_TCP_Puerto = puerto_tcp;
+    var_IP = ip;
+}
+
+int seleccionar_puerto(int panel, int, int event, void*, int, int) {
+    if (event == EVENT_COMMIT) GetCtrlVal(panel, MAIN_PORT, Puerto);
+    return 0;
+}
+
+int seleccionar_baudios(int panel, int, int event, void*, int, int) {
+    if (event == EVENT_COMMIT) GetCtrlVal(panel, MAIN_BAUD, velocidad);
+    return 0;
+}
+
+int abrir_cerrar(int panel, int, int event, void*, int, int) {
+    if (event != EVENT_COMMIT) return 0;
+    if (abierto == 0)
+        abrir(panel);
+    else
+        cerrar(panel);
+    return 0;
+}

@@ -1,1 +1,164 @@
-// placeholder
+#include "i18n/idioma.h"
+
+#include "platform/inifile.h"
+#include "platform/registry.h"
+#include "platform/ui.h"
+#include "platform/util.h"
+#include "settings/ajustes.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+TablaTextos etiqueta;
+
+namespace {
+
+// The user-interface run-time's own font settings.
+constexpr const char* CLAVE_FUENTES = "SOFTWARE\\National Instruments\\CVI Run-Time Engine\\cvirte";
+constexpr const char* FUENTE_DIALOGO = "DialogFontName";
+// Emptied in this order when a font is configured.
+constexpr const char* FUENTES[] = {"MessageBoxFontName", "AppFontName", "DialogFontName",
+                                   "MenuFontName", "EditorFontName"};
+
+constexpr int TAM_BUFFER_REGISTRO = 300;
+constexpr std::size_t MAX_IDIOMAS = 20;
+constexpr std::size_t MAX_NOMBRE_IDIOMA = 99;
+constexpr const char* FICHERO_IDIOMAS = "language.ini";
+
+// The language file sits beside the executable, reached with the file
+// system's separator.
+#ifdef _WIN32
+constexpr char SEPARADOR = '\\';
+#else
+constexpr char SEPARADOR = '/';
+#endif
+
+std::string directorio_programa() {
+    std::string dir;
+    GetProjectDir(dir);
+    return dir;
+}
+
+std::string ruta_idiomas(const std::string& dir) {
+    return dir + SEPARADOR + FICHERO_IDIOMAS;
+}
+
+using Ini = std::unique_ptr<IniFile, void (*)(IniText)>;
+
+// The language file read into memory, or an empty pointer when it cannot be read.
+Ini leer_fichero_idiomas() {
+    Ini ini(Ini_New(0), Ini_Dispose);
+    if (ini && Ini_ReadFromFile(ini.get(), ruta_idiomas(directorio_programa())) < 0) ini.reset();
+    return ini;
+}
+
+// Decimal number as the C library reads it: leading blanks, one sign, digits
+// up to the first other character; no digits give 0. Out-of-range values
+// saturate, which no caller accepts as a language number anyway.
+int leer_decimal(const std::string& texto) {
+    const long v = std::strtol(texto.c_str(), nullptr, 10);
+    return static_cast<int>(std::clamp<long>(v, INT_MIN, INT_MAX));
+}
+
+std::string clave_entrada(int k) {
+    char clave[16];
+    std::snprintf(clave, sizeof clave, "%04d", k);
+    return clave;
+}
+
+// Fills one slot per item of `seccion` from keys 0000, 0001, ... up to the
+// first missing key. Throws std::bad_alloc when memory runs out.
+TablaTextos construir_tabla(IniText ini, const std::string& seccion) {
+    TablaTextos tabla(static_cast<std::size_t>(std::max(0, Ini_NumberOfItems(ini, seccion))));
+    for (std::size_t k = 0; k < tabla.size(); ++k) {
+        std::string texto;
+        if (Ini_GetStringCopy(ini, seccion, clave_entrada(static_cast<int>(k)), texto) <= 0) break;
+        tabla[k] = std::move(texto);
+    }
+    return tabla;
+}
+
+// A font configured for the run-time: empty all five and ask for a restart.
+bool fuente_configurada() {
+    std::string fuente;
+    WT_RegReadString(WT_KEY_HKLM, CLAVE_FUENTES, FUENTE_DIALOGO, fuente, TAM_BUFFER_REGISTRO,
+                     nullptr);
+    if (fuente.empty()) return false;
+    for (const char* nombre : FUENTES)
+        WT_RegWriteString(WT_KEY_HKLM, CLAVE_FUENTES, nombre, "");
+    MessagePopup("Restart", "You must restart your software\nto apply language configuration");
+    return true;
+}
+
+} // namespace
+
+const std::string& texto_etiqueta(int k) {
+    static const std::string vacio;
+    if (k < 0 || static_cast<std::size_t>(k) >= etiqueta.size()) return vacio;
+    const auto& entrada = etiqueta[static_cast<std::size_t>(k)];
+    return entrada ? *entrada : vacio;
+}
+
+int Veko_NumeroDeIdiomas(int* numero) {
+    if (numero == nullptr) return 0;
+    *numero = 0;
+    if (Ini ini = leer_fichero_idiomas()) *numero = Ini_NumberOfSections(ini.get());
+    return 0;
+}
+
+int Veko_ObtenerIdiomas(std::vector<std::string>& nombres) {
+    nombres.clear();
+    Ini ini = leer_fichero_idiomas();
+    if (!ini) return 0;
+    const int secciones = Ini_NumberOfSections(ini.get());
+    for (int k = 1; k <= secciones && nombres.size() < MAX_IDIOMAS; ++k) {
+        std::string nombre;
+        if (Ini_NthSectionName(ini.get(), k, nombre) < 1) break;
+        nombres.push_back(nombre.substr(0, MAX_NOMBRE_IDIOMA));
+    }
+    return 0;
+}
+
+std::optional<TablaTextos> Veko_AsignarIdioma() {
+    if (fuente_configurada()) return std::nullopt;
+
+    const std::string dir = directorio_programa();
+    const std::string ruta = ruta_idiomas(dir);
+    if (!FileExists(ruta, nullptr)) {
+        MessagePopup("Error", "File not found : " + ruta);
+        return std::nullopt;
+    }
+
+    int secciones = 0;
+    Veko_NumeroDeIdiomas(&secciones);
+
+    std::string guardado;
+    const int lectura = WT_RegReadString(WT_KEY_HKLM, ruta_clave(SECCION_IDIOMA), VALOR_IDIOMA,
+                                         guardado, TAM_BUFFER_REGISTRO, nullptr);
+    int numero = leer_decimal(guardado);
+    if (lectura < 0 || numero < 1 || numero > secciones) {
+        // The dialog answers a language number from 1 up, or -1 when quit.
+        if (Veko_SeleccionarIdioma(&numero) < 1) return std::nullopt;
+        // Stored before loading, so the choice holds even if loading fails.
+        WT_RegWriteString(WT_KEY_HKLM, ruta_clave(SECCION_IDIOMA), VALOR_IDIOMA,
+                          std::to_string(numero));
+    }
+
+    Ini ini = leer_fichero_idiomas();
+    std::string seccion;
+    if (!ini || Ini_NthSectionName(ini.get(), numero, seccion) < 1) {
+        // This message's wording is fixed, backslash included, whatever the file system.
+        MessagePopup("Error", "Language section not found at : " + dir + "\\language.ini");
+        return std::nullopt;
+    }
+    try {
+        return construir_tabla(ini.get(), seccion);
+    } catch (const std::bad_alloc&) {
+        MessagePopup("Error", "Not enough memory");
+        return std::nullopt;
+    }
+}

@@ -1,0 +1,13 @@
+// Link controls of the main panel: port and baud-rate rings, TCP/IP endpoint
+// fields and the open/close button (callbacks declared in app/callbacks.h).
+#pragma once
+
+#include <string>
+
+extern int abierto;    // 0 closed (at start), 1 open
+extern std::string IP; // MAIN_IP as copied at the last opening
+extern int TCP_Puerto; // MAIN_TCP_PORT as copied at the last opening; -1 before any
+
+// Records the endpoint the transaction uses in TCP mode: var_IP = ip,
+// var_TCP_Puerto = puerto_tcp (link/puerto.h).
+void SetTCPIP(const std::string& ip, int puerto_tcp);

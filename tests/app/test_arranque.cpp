@@ -1,0 +1,297 @@
+// The program from its entry point: start-up, identity prompt, main panel,
+// exit question and information popup.
+#include "tests/app/arranque_fixture.h"
+
+#include <QWidget>
+
+namespace plova_test {
+namespace {
+
+using Arranque = ArranqueFixture;
+
+TEST_F(Arranque, FirstStartAsksForTheLanguageAndShowsTheMainPanelInIt) {
+    DialogoVisto visto;
+    Vista vista;
+    guion.luego(responder_dialogo(visto, Respuesta::Ok, 2));
+    guion.luego([&] { vista = ver(); });
+    guion.luego(salir());
+
+    EXPECT_EQ(arrancar(), 0);
+    EXPECT_EQ(guion.ejecutados(), 3);
+    EXPECT_TRUE(visto.visto);
+    EXPECT_EQ(visto.nombres.size(), 2u);
+    EXPECT_EQ(idioma_guardado(), "2");
+    EXPECT_TRUE(vista.visible);
+    esperar_textos(vista, 2);
+    // The check marks follow the language read before the dialog, that is 1.
+    EXPECT_EQ(vista.marca_1, 1);
+    EXPECT_EQ(vista.marca_2, 0);
+    EXPECT_EQ(vista.valor_puerto, 1);
+    EXPECT_EQ(vista.valor_baudios, 9600);
+    EXPECT_EQ(vista.tarifa_visible, VEKO_CLIENTE == 0 ? 1 : 0);
+
+    // The identity prompt, in the chosen language.
+    ASSERT_EQ(popups.size(), 1u);
+    const auto& p = popups[0];
+    EXPECT_EQ(p.kind, platform::PopupRequest::Kind::Generic);
+    EXPECT_EQ(p.title, entrada(2, 7));
+    EXPECT_EQ(p.message,
+              entrada(2, 489) + " " + entrada(2, 7) + "\n0 Broadcast " + entrada(2, 557));
+    EXPECT_EQ(p.buttons, (std::vector<std::string>{"Ok", entrada(2, 86)}));
+    EXPECT_TRUE(p.hasTextField);
+    EXPECT_EQ(p.maxReplyLength, 3);
+    EXPECT_EQ(p.enterButton, 1);
+}
+
+TEST_F(Arranque, StoredLanguageDecidesTextsAndCheckMarks) {
+    struct Caso {
+        const char* guardado;
+        int respuesta; // language picked in the dialog; 0 when none may show
+        int textos;
+        int marca; // the item carrying the check mark
+    } casos[] = {
+        {"2", 0, 2, 2}, {"1", 0, 1, 1}, {"0", 1, 1, 1}, {"abc", 2, 2, 1}, {"3", 2, 2, 1},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.guardado);
+        QFile::remove(dir.filePath("registry.reg"));
+        guardar_idioma(c.guardado);
+        DialogoVisto visto;
+        Vista vista;
+        if (c.respuesta) guion.luego(responder_dialogo(visto, Respuesta::Ok, c.respuesta));
+        guion.luego([&] { vista = ver(); });
+        guion.luego(salir());
+
+        EXPECT_EQ(arrancar(), 0);
+        EXPECT_EQ(visto.visto, c.respuesta != 0);
+        esperar_textos(vista, c.textos);
+        EXPECT_EQ(vista.marca_1, c.marca == 1 ? 1 : 0);
+        EXPECT_EQ(vista.marca_2, c.marca == 2 ? 1 : 0);
+        EXPECT_EQ(idioma_guardado(), c.respuesta ? std::to_string(c.respuesta) : c.guardado);
+        DiscardPanel(panel_principal);
+        panel_principal = 0;
+    }
+}
+
+TEST_F(Arranque, QuittingTheLanguageDialogEndsWithMinusOne) {
+    DialogoVisto visto;
+    guion.luego(responder_dialogo(visto, Respuesta::Quit));
+    EXPECT_EQ(arrancar(), -1);
+    EXPECT_TRUE(visto.visto);
+    EXPECT_EQ(idioma_guardado(), std::nullopt);
+    EXPECT_TRUE(popups.empty()); // no identity prompt
+    EXPECT_EQ(texto_registro(), "");
+}
+
+TEST_F(Arranque, IdentityPromptAnswer) {
+    const struct {
+        const char* respuesta;
+        int identidad;
+    } casos[] = {{"", 0},   {"abc", 0},   {"12a", 12},  {" -5", -5},
+                 {"+7", 7}, {"255", 255}, {"1234", 123}};
+    guardar_idioma("1");
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.respuesta);
+        answers = {{1, c.respuesta}};
+        popups.clear();
+        guion.luego(salir());
+        EXPECT_EQ(arrancar(), 0);
+        EXPECT_EQ(identidad, c.identidad);
+        ASSERT_EQ(popups.size(), 1u);
+        DiscardPanel(panel_principal);
+        panel_principal = 0;
+    }
+}
+
+TEST_F(Arranque, CancelledIdentityPromptEndsWithZeroAndWritesNothing) {
+    guardar_idioma("2");
+    const std::string antes = texto_registro();
+    answers = {{2, "5"}};
+    guion.luego(salir()); // must never run: the event loop is not entered
+    EXPECT_EQ(arrancar(), 0);
+    EXPECT_EQ(guion.ejecutados(), 0);
+    EXPECT_EQ(popups.size(), 1u);
+    EXPECT_EQ(texto_registro(), antes);
+    EXPECT_EQ(panel_principal, 0);
+}
+
+TEST_F(Arranque, PortAndBaudRateDefaults) {
+    struct Caso {
+        const char* nombre;
+        std::optional<unsigned> puerto; // stored as dword
+        std::optional<unsigned> baudios;
+        const char* puerto_texto; // stored as text instead, when given
+        int esperado_puerto, esperado_baudios;
+    } casos[] = {
+        {"none", {}, {}, nullptr, 1, 9600},
+        {"zeros", 0u, 0u, nullptr, 1, 9600},
+        {"tcp", 99u, 1200u, nullptr, 99, 1200},
+        {"port 20, 19200 baud", 20u, 19200u, nullptr, 20, 9600},
+        {"4800", 16u, 4800u, nullptr, 16, 4800},
+        {"2400", 3u, 2400u, nullptr, 3, 2400},
+        {"port stored as text", {}, 9600u, "3", 51, 9600},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        QFile::remove(dir.filePath("registry.reg"));
+        guardar_idioma("1");
+        const std::string clave = ruta_clave(SECCION_RECUERDA);
+        if (c.puerto) WT_RegWriteULong(WT_KEY_HKLM, clave, VALOR_PUERTO, *c.puerto, 1);
+        if (c.puerto_texto) WT_RegWriteString(WT_KEY_HKLM, clave, VALOR_PUERTO, c.puerto_texto);
+        if (c.baudios) WT_RegWriteULong(WT_KEY_HKLM, clave, VALOR_BAUDIOS, *c.baudios, 1);
+        Vista vista;
+        guion.luego([&] { vista = ver(); });
+        guion.luego(salir());
+        EXPECT_EQ(arrancar(), 0);
+        EXPECT_EQ(Puerto, c.esperado_puerto);
+        EXPECT_EQ(velocidad, c.esperado_baudios);
+        EXPECT_EQ(vista.valor_baudios, c.esperado_baudios);
+        if (c.esperado_puerto <= 16 || c.esperado_puerto == 99) {
+            EXPECT_EQ(vista.valor_puerto, c.esperado_puerto);
+        }
+        DiscardPanel(panel_principal);
+        panel_principal = 0;
+    }
+}
+
+TEST_F(Arranque, ExitQuestionWritesPortAndBaudRate) {
+    guardar_idioma("2");
+    // Stored as text, so the dword written at exit shows even an unchanged value was written.
+    WT_RegWriteString(WT_KEY_HKLM, ruta_clave(SECCION_RECUERDA), VALOR_PUERTO, "3");
+    answers = {{1, "1"}, {1, ""}};
+    guion.luego([] {
+        SetCtrlVal(panel_principal, MAIN_BAUD, 2400);
+        CallCtrlCallback(panel_principal, MAIN_BAUD, EVENT_COMMIT, 0, 0, nullptr);
+        CallCtrlCallback(panel_principal, MAIN_EXIT, EVENT_COMMIT, 0, 0, nullptr);
+    });
+    EXPECT_EQ(arrancar(), 0);
+    EXPECT_EQ(panel_principal, 0);
+
+    ASSERT_EQ(popups.size(), 2u);
+    const auto& p = popups[1];
+    EXPECT_EQ(p.title, entrada(2, 345));
+    EXPECT_EQ(p.message, entrada(2, 20));
+    EXPECT_EQ(p.buttons, (std::vector<std::string>{entrada(2, 441), entrada(2, 86)}));
+    EXPECT_FALSE(p.hasTextField);
+    EXPECT_EQ(p.enterButton, 1);
+
+    const std::string reg = texto_registro();
+    const auto clave = reg.find("[HKEY_LOCAL_MACHINE\\SOFTWARE\\PLOVA JOR v 1.0.0\\Remember]\n");
+    ASSERT_NE(clave, std::string::npos) << reg;
+    const auto port = reg.find("\"Port\"=dword:00000033\n", clave);
+    const auto bdrate = reg.find("\"Bdrate\"=dword:00000960\n", clave);
+    EXPECT_NE(port, std::string::npos) << reg;
+    EXPECT_NE(bdrate, std::string::npos) << reg;
+    EXPECT_LT(port, bdrate);
+    EXPECT_EQ(idioma_guardado(), "2");
+}
+
+TEST_F(Arranque, DecliningTheExitQuestionChangesNothing) {
+    guardar_idioma("1");
+    const std::string antes = texto_registro();
+    answers = {{1, ""}, {2, ""}};
+    bool visible = false;
+    guion.luego([] { CallCtrlCallback(panel_principal, MAIN_EXIT, EVENT_COMMIT, 0, 0, nullptr); });
+    guion.luego([&] { visible = ver().visible; });
+    guion.luego(salir());
+    EXPECT_EQ(arrancar(), 0);
+    EXPECT_EQ(guion.ejecutados(), 3);
+    EXPECT_EQ(popups.size(), 2u);
+    EXPECT_TRUE(visible);
+    EXPECT_EQ(texto_registro(), antes);
+}
+
+TEST_F(Arranque, ClosingTheMainWindowAsksTheExitQuestion) {
+    guardar_idioma("1");
+    answers = {{1, ""}, {2, ""}, {1, ""}};
+    bool visible = false;
+    auto cerrar = [] { platform::panelWidget(panel_principal)->close(); };
+    guion.luego(cerrar); // declined: still running
+    guion.luego([&] { visible = ver().visible; });
+    guion.luego(cerrar); // confirmed: the program ends
+    EXPECT_EQ(arrancar(), 0);
+    EXPECT_TRUE(visible);
+    ASSERT_EQ(popups.size(), 3u);
+    EXPECT_EQ(popups[1].title, entrada(1, 345));
+    EXPECT_EQ(popups[2].title, entrada(1, 345));
+    EXPECT_NE(texto_registro().find("\"Port\"=dword:00000001\n"), std::string::npos);
+}
+
+TEST_F(Arranque, ConfiguredFontEndsTheFirstStartWithARestartNotice) {
+    const char* clave = "SOFTWARE\\National Instruments\\CVI Run-Time Engine\\cvirte";
+    WT_RegWriteString(WT_KEY_HKLM, clave, "DialogFontName", "Courier");
+    guardar_idioma("2");
+    EXPECT_EQ(arrancar(), -1);
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0].title, "Restart");
+    EXPECT_EQ(panel_principal, 0);
+
+    popups.clear();
+    guion.luego(salir());
+    EXPECT_EQ(arrancar(), 0);
+    EXPECT_EQ(guion.ejecutados(), 1);
+    EXPECT_EQ(popups.size(), 1u); // the identity prompt
+}
+
+TEST_F(Arranque, LanguageFileFailuresEndWithMinusOne) {
+    directorio_propio(std::nullopt);
+    guardar_idioma("1");
+    EXPECT_EQ(arrancar(), -1);
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0].title, "Error");
+    EXPECT_EQ(popups[0].message,
+              "File not found : " + dir.filePath("bin").toStdString() + "/language.ini");
+    EXPECT_EQ(panel_principal, 0);
+}
+
+TEST_F(Arranque, LanguageFileWithoutSectionsShowsAnEmptyDialog) {
+    directorio_propio("; no language here\n");
+    DialogoVisto visto;
+    guion.luego(responder_dialogo(visto, Respuesta::Ok));
+    EXPECT_EQ(arrancar(), -1);
+    EXPECT_TRUE(visto.visto);
+    EXPECT_TRUE(visto.nombres.empty());
+    EXPECT_TRUE(popups.empty());
+    EXPECT_EQ(idioma_guardado(), std::nullopt);
+}
+
+TEST_F(Arranque, GapInTheKeysLeavesLaterTextsEmpty) {
+    directorio_propio("[Short]\n0000=zero\n0001=Config\n0002=Readings\n0004=four\n"
+                      "0007=Identity\n");
+    guardar_idioma("1");
+    Vista vista;
+    guion.luego([&] { vista = ver(); });
+    guion.luego(salir());
+    EXPECT_EQ(arrancar(), 0);
+    EXPECT_EQ(vista.config, "Config");
+    EXPECT_EQ(vista.lecturas, "Readings");
+    EXPECT_EQ(vista.id, "");
+    EXPECT_EQ(vista.estado, "");
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0].title, "");
+    EXPECT_EQ(popups[0].message, " \n0 Broadcast ");
+}
+
+TEST_F(Arranque, InformationPopupComesAndGoes) {
+    guardar_idioma("1");
+    int info = 0;
+    bool visible = false, discarded = false;
+    guion.luego([&] {
+        EXPECT_EQ(CallMenuCallback(menu, MENUBAR_INFO), 0);
+        info = panel_informacion;
+        QWidget* w = platform::panelWidget(info);
+        visible = w && w->isVisible();
+    });
+    guion.luego([&] {
+        EXPECT_EQ(CallCtrlCallback(info, INFO_EXIT, EVENT_COMMIT, 0, 0, nullptr), 0);
+        discarded = platform::panelWidget(info) == nullptr;
+    });
+    guion.luego(salir());
+    EXPECT_EQ(arrancar(), 0);
+    EXPECT_GT(info, 0);
+    EXPECT_TRUE(visible);
+    EXPECT_TRUE(discarded);
+}
+
+} // namespace
+} // namespace plova_test

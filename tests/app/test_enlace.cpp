@@ -1,0 +1,184 @@
+// The link controls of the main panel, against the simulated device.
+#include "app/enlace.h"
+#include "tests/app/app_fixture.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+
+namespace plova_test {
+namespace {
+
+class Enlace : public AppFixture {
+  protected:
+    std::string etiqueta_enlace() {
+        std::string label;
+        GetCtrlAttribute(panel_principal, MAIN_LINK, ATTR_LABEL_TEXT, label);
+        return label;
+    }
+    // Dimmed state of MAIN_CONFIG, MAIN_READINGS and MAIN_TARIFF.
+    std::vector<int> atenuados() {
+        std::vector<int> d;
+        for (int c : {MAIN_CONFIG, MAIN_READINGS, MAIN_TARIFF}) {
+            int v = -1;
+            GetCtrlAttribute(panel_principal, c, ATTR_DIMMED, v);
+            d.push_back(v);
+        }
+        return d;
+    }
+    void selectBaud(int baud) {
+        SetCtrlVal(panel_principal, MAIN_BAUD, baud);
+        commit(panel_principal, MAIN_BAUD);
+    }
+    // A loopback port nobody listens on.
+    static unsigned puerto_cerrado() {
+        QTcpServer s;
+        if (!s.listen(QHostAddress::LocalHost, 0)) return 0;
+        const unsigned p = s.serverPort();
+        s.close();
+        return p;
+    }
+    // The program's connect already ran the event loop that queued it.
+    static bool conexion_entrante(QTcpServer& s) {
+        return s.hasPendingConnections() || s.waitForNewConnection(5000);
+    }
+    const std::vector<int> todos_atenuados{1, 1, 1};
+    const std::vector<int> ninguno_atenuado{0, 0, 0};
+};
+
+TEST_F(Enlace, RingsSetPortAndBaudRate) {
+    for (int p : {1, 7, 16, 99}) {
+        selectPort(p);
+        EXPECT_EQ(Puerto, p);
+    }
+    for (int b : {1200, 2400, 4800, 9600}) {
+        selectBaud(b);
+        EXPECT_EQ(velocidad, b);
+    }
+}
+
+TEST_F(Enlace, SerialLinkOpensAndCloses) {
+    EXPECT_EQ(etiqueta_enlace(), "OFF");
+    EXPECT_EQ(atenuados(), todos_atenuados);
+    SetTCPIP("stale", 1234);
+
+    openSerialLink();
+    EXPECT_EQ(abierto, 1);
+    EXPECT_EQ(etiqueta_enlace(), "ON");
+    EXPECT_EQ(atenuados(), ninguno_atenuado);
+    EXPECT_EQ(var_IP, "");
+    EXPECT_EQ(var_TCP_Puerto, -1);
+    EXPECT_TRUE(popups.empty());
+
+    commit(panel_principal, MAIN_LINK);
+    EXPECT_EQ(abierto, 0);
+    EXPECT_EQ(etiqueta_enlace(), "OFF");
+    EXPECT_EQ(atenuados(), todos_atenuados);
+    // The endpoint fields stay usable in both states.
+    for (int c : {MAIN_PORT, MAIN_BAUD, MAIN_IP, MAIN_TCP_PORT}) {
+        int d = -1;
+        GetCtrlAttribute(panel_principal, c, ATTR_DIMMED, d);
+        EXPECT_EQ(d, 0) << "control " << c;
+    }
+}
+
+TEST_F(Enlace, TcpLinkRecordsItsEndpoint) {
+    openTcpLink(false);
+    int typed = 0;
+    GetCtrlVal(panel_principal, MAIN_TCP_PORT, typed);
+    EXPECT_EQ(var_IP, "127.0.0.1");
+    EXPECT_EQ(IP, "127.0.0.1");
+    EXPECT_EQ(var_TCP_Puerto, typed);
+    EXPECT_EQ(TCP_Puerto, typed);
+    EXPECT_EQ(atenuados(), ninguno_atenuado);
+}
+
+TEST_F(Enlace, RefusedOpeningStaysClosed) {
+    const std::string inexistente = dir.filePath("no-such-tty").toStdString();
+    WT_RegWriteString(WT_KEY_HKLM, PORTS_KEY_PATH, "COM5", inexistente);
+    const unsigned cerrado = puerto_cerrado();
+    ASSERT_NE(cerrado, 0u);
+    struct Caso {
+        const char* nombre;
+        int puerto;
+        unsigned puerto_tcp;
+    } casos[] = {{"COM port without device", 5, 0}, {"closed TCP port", 99, cerrado}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        popups.clear();
+        SetTCPIP("before", 42);
+        selectPort(c.puerto);
+        SetCtrlVal(panel_principal, MAIN_IP, "127.0.0.1");
+        if (c.puerto_tcp)
+            SetCtrlVal(panel_principal, MAIN_TCP_PORT, static_cast<int>(c.puerto_tcp));
+        commit(panel_principal, MAIN_LINK);
+        ASSERT_EQ(popups.size(), 1u);
+        EXPECT_EQ(popups[0].title, "Error");
+        EXPECT_EQ(popups[0].message, "No se ha podido abrir el puerto");
+        EXPECT_EQ(abierto, 0);
+        EXPECT_EQ(etiqueta_enlace(), "OFF");
+        EXPECT_EQ(atenuados(), todos_atenuados);
+        EXPECT_EQ(var_IP, "before");
+        EXPECT_EQ(var_TCP_Puerto, 42);
+    }
+}
+
+// The connection takes the low 16 bits of the typed port; the transaction
+// keeps what was typed.
+TEST_F(Enlace, TcpPortBeyondSixteenBitsIsCut) {
+    SetCtrlAttribute(panel_principal, MAIN_TCP_PORT, ATTR_MAX_VALUE, 70000);
+    QTcpServer escucha;
+    const bool libre = escucha.listen(QHostAddress::LocalHost, 4464);
+    selectPort(99);
+    SetCtrlVal(panel_principal, MAIN_IP, "127.0.0.1");
+    SetCtrlVal(panel_principal, MAIN_TCP_PORT, 70000);
+    commit(panel_principal, MAIN_LINK);
+    EXPECT_EQ(TCP_Puerto, 70000);
+    if (!libre) GTEST_SKIP() << "port 4464 is in use; only the recorded value was checked";
+    EXPECT_TRUE(popups.empty());
+    EXPECT_TRUE(conexion_entrante(escucha));
+    EXPECT_EQ(abierto, 1);
+    EXPECT_EQ(var_TCP_Puerto, 70000);
+    EXPECT_EQ(var_IP, "127.0.0.1");
+}
+
+// Closing closes the link that was opened even when MAIN_PORT changed since,
+// so it can be opened again.
+TEST_F(Enlace, ClosingAfterPortChangeClosesTheOpenedPort) {
+    openSerialLink();
+    selectPort(99);
+    EXPECT_EQ(Puerto, 99);
+    commit(panel_principal, MAIN_LINK);
+    EXPECT_EQ(etiqueta_enlace(), "OFF");
+
+    selectPort(1);
+    commit(panel_principal, MAIN_LINK);
+    EXPECT_EQ(etiqueta_enlace(), "ON");
+    EXPECT_TRUE(popups.empty());
+}
+
+TEST_F(Enlace, EachTcpOpeningMakesOneNewConnection) {
+    QTcpServer escucha;
+    ASSERT_TRUE(escucha.listen(QHostAddress::LocalHost, 0));
+    selectPort(99);
+    SetCtrlVal(panel_principal, MAIN_IP, "127.0.0.1");
+    SetCtrlVal(panel_principal, MAIN_TCP_PORT, static_cast<int>(escucha.serverPort()));
+    for (int vez = 1; vez <= 2; ++vez) {
+        SCOPED_TRACE(vez);
+        commit(panel_principal, MAIN_LINK);
+        ASSERT_EQ(etiqueta_enlace(), "ON");
+        ASSERT_TRUE(conexion_entrante(escucha));
+        QTcpSocket* s = escucha.nextPendingConnection();
+        ASSERT_NE(s, nullptr);
+        EXPECT_FALSE(escucha.hasPendingConnections());
+        commit(panel_principal, MAIN_LINK);
+        EXPECT_EQ(etiqueta_enlace(), "OFF");
+        // The program's side is gone: the server's socket sees the end.
+        if (s->state() == QAbstractSocket::ConnectedState) {
+            EXPECT_TRUE(s->waitForDisconnected(5000));
+        }
+        delete s;
+    }
+}
+
+} // namespace
+} // namespace plova_test

@@ -1,0 +1,85 @@
+// A private settings store and program directory holding a language file the
+// test writes, popups recorded and answered with the first button.
+#pragma once
+
+#include "i18n/idioma.h"
+#include "platform/registry.h"
+#include "platform/ui_seams.h"
+#include "platform/util.h"
+#include "settings/ajustes.h"
+#include "tests/i18n/guion.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <functional>
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace plova_test {
+
+// "[nombre]" and keys 0000 .. entradas-1 whose texts are prefijo + k.
+inline std::string seccion(const std::string& nombre, int entradas, const std::string& prefijo) {
+    std::string s = "[" + nombre + "]\n";
+    for (int k = 0; k < entradas; ++k) {
+        char clave[16];
+        std::snprintf(clave, sizeof clave, "%04d", k);
+        s += std::string(clave) + " = " + prefijo + std::to_string(k) + "\n";
+    }
+    return s;
+}
+
+class IdiomasFixture : public ::testing::Test {
+  protected:
+    QTemporaryDir dir;
+    std::vector<platform::PopupRequest> popups;
+    Guion guion;
+
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        platform::setRegistryFileOverride(dir.filePath("registry.reg").toStdString());
+        platform::setProjectDirOverride(dir.path().toStdString());
+        platform::setPopupHandler([this](const platform::PopupRequest& r) {
+            popups.push_back(r);
+            return platform::PopupAnswer{1, ""};
+        });
+    }
+    void TearDown() override {
+        guion.parar();
+        platform::setPopupHandler({});
+        platform::setProjectDirOverride("");
+        platform::setRegistryFileOverride("");
+    }
+
+    std::string ruta_ini() const { return dir.filePath("language.ini").toStdString(); }
+    void escribir_ini(const std::string& texto) const {
+        QFile f(QString::fromStdString(ruta_ini()));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(texto.data(), static_cast<qint64>(texto.size()));
+    }
+
+    static void guardar_idioma(const std::string& texto) {
+        WT_RegWriteString(WT_KEY_HKLM, ruta_clave(SECCION_IDIOMA), VALOR_IDIOMA, texto);
+    }
+    // The stored language as text, or nothing when there is no such REG_SZ value.
+    static std::optional<std::string> idioma_guardado() {
+        std::string texto;
+        if (WT_RegReadString(WT_KEY_HKLM, ruta_clave(SECCION_IDIOMA), VALOR_IDIOMA, texto, 300,
+                             nullptr) < 0)
+            return std::nullopt;
+        return texto;
+    }
+
+    // Veko_AsignarIdioma with the language dialog answered by `paso` if it opens.
+    std::optional<TablaTextos> asignar(std::function<void()> paso = {}) {
+        if (paso) guion.luego(std::move(paso));
+        guion.empezar();
+        auto tabla = Veko_AsignarIdioma();
+        guion.parar();
+        return tabla;
+    }
+};
+
+} // namespace plova_test

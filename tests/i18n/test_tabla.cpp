@@ -1,0 +1,254 @@
+// Building the text table from the language file in the stored language.
+#include "tests/i18n/idiomas_fixture.h"
+
+#include "platform/inifile.h"
+
+namespace plova_test {
+namespace {
+
+TEST(TextoEtiqueta, GivesEmptyTextWhereTheTableHasNone) {
+    const TablaTextos antes = etiqueta;
+    etiqueta = {std::string("cero"), std::nullopt, std::string("dos")};
+    const struct {
+        int k;
+        const char* esperado;
+    } casos[] = {{-1, ""}, {0, "cero"}, {1, ""}, {2, "dos"}, {3, ""}, {573, ""}, {1 << 30, ""}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.k);
+        EXPECT_EQ(texto_etiqueta(c.k), c.esperado);
+    }
+    etiqueta = antes;
+}
+
+using Tabla = IdiomasFixture;
+
+TEST_F(Tabla, StoredLanguageIsLoadedOrAskedFor) {
+    enum class Guardado { Nada, Texto, Dword };
+    struct Caso {
+        Guardado tipo;
+        const char* valor;
+        int respuesta; // 0: no dialog expected; otherwise the language picked in it
+        int cargado;
+    } casos[] = {
+        {Guardado::Texto, "2", 0, 2},
+        {Guardado::Texto, "1", 0, 1},
+        {Guardado::Texto, "  2", 0, 2},
+        {Guardado::Texto, "+2", 0, 2},
+        {Guardado::Texto, "2nd", 0, 2},
+        {Guardado::Texto, "0", 2, 2},
+        {Guardado::Texto, "abc", 1, 1},
+        {Guardado::Texto, "3", 2, 2},
+        {Guardado::Texto, "-1", 1, 1},
+        {Guardado::Texto, "", 2, 2},
+        {Guardado::Nada, "", 2, 2},
+        {Guardado::Dword, "2", 1, 1},
+        {Guardado::Texto, "99999999999", 2, 2},
+    };
+    escribir_ini("; two languages\n" + seccion("Uno", 5, "uno ") + seccion("Dos", 5, "dos "));
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.valor) + " type " + std::to_string(int(c.tipo)));
+        QFile::remove(dir.filePath("registry.reg"));
+        if (c.tipo == Guardado::Texto) guardar_idioma(c.valor);
+        if (c.tipo == Guardado::Dword)
+            WT_RegWriteULong(WT_KEY_HKLM, ruta_clave(SECCION_IDIOMA), VALOR_IDIOMA, 2, 1);
+        const auto antes = idioma_guardado();
+
+        DialogoVisto visto;
+        auto tabla = asignar(c.respuesta ? responder_dialogo(visto, Respuesta::Ok, c.respuesta)
+                                         : std::function<void()>{});
+        ASSERT_TRUE(tabla.has_value());
+        ASSERT_EQ(tabla->size(), 5u);
+        EXPECT_EQ((*tabla)[4], std::string(c.cargado == 1 ? "uno 4" : "dos 4"));
+        EXPECT_EQ(visto.visto, c.respuesta != 0);
+        EXPECT_TRUE(popups.empty());
+        if (c.respuesta) {
+            EXPECT_EQ(visto.nombres, (std::vector<std::string>{"Uno", "Dos"}));
+            EXPECT_EQ(visto.valor_inicial, 1);
+            EXPECT_EQ(idioma_guardado(), std::to_string(c.respuesta));
+        } else {
+            EXPECT_EQ(idioma_guardado(), antes);
+        }
+    }
+}
+
+TEST_F(Tabla, QuittingTheDialogStoresNothing) {
+    escribir_ini(seccion("Uno", 3, "uno ") + seccion("Dos", 3, "dos "));
+    for (const char* guardado : {"", "0", "7"}) {
+        SCOPED_TRACE(guardado);
+        QFile::remove(dir.filePath("registry.reg"));
+        if (*guardado) guardar_idioma(guardado);
+        const auto antes = idioma_guardado();
+        DialogoVisto visto;
+        EXPECT_FALSE(asignar(responder_dialogo(visto, Respuesta::Quit)).has_value());
+        EXPECT_TRUE(visto.visto);
+        EXPECT_EQ(idioma_guardado(), antes);
+        EXPECT_TRUE(popups.empty());
+    }
+}
+
+TEST_F(Tabla, ChoiceIsStoredBeforeTheSectionIsLoaded) {
+    escribir_ini(seccion("Uno", 3, "uno ") + seccion("Dos", 3, "dos "));
+    DialogoVisto visto;
+    auto responder = responder_dialogo(visto, Respuesta::Ok, 2);
+    // The file loses its second section while the dialog is open.
+    auto tabla = asignar([&] {
+        escribir_ini(seccion("Uno", 3, "uno "));
+        responder();
+    });
+    EXPECT_FALSE(tabla.has_value());
+    EXPECT_EQ(idioma_guardado(), "2");
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0].title, "Error");
+    EXPECT_EQ(popups[0].message,
+              "Language section not found at : " + dir.path().toStdString() + "\\language.ini");
+}
+
+TEST_F(Tabla, SectionsAreListedInFileOrder) {
+    escribir_ini(seccion("Zeta", 2, "z ") + seccion("Alfa", 2, "a ") + seccion("Media", 2, "m "));
+    DialogoVisto visto;
+    auto tabla = asignar(responder_dialogo(visto, Respuesta::Ok, 3));
+    ASSERT_TRUE(tabla.has_value());
+    EXPECT_EQ(visto.nombres, (std::vector<std::string>{"Zeta", "Alfa", "Media"}));
+    EXPECT_EQ((*tabla)[1], std::string("m 1"));
+    EXPECT_EQ(idioma_guardado(), "3");
+}
+
+TEST_F(Tabla, FileWithoutSectionsShowsAnEmptyDialog) {
+    escribir_ini("; nothing but a comment\n0000 = before any section\n");
+    int numero = -1;
+    Veko_NumeroDeIdiomas(&numero);
+    EXPECT_EQ(numero, 0);
+    for (Respuesta r : {Respuesta::Ok, Respuesta::Quit}) {
+        SCOPED_TRACE(int(r));
+        DialogoVisto visto;
+        EXPECT_FALSE(asignar(responder_dialogo(visto, r)).has_value());
+        EXPECT_TRUE(visto.visto);
+        EXPECT_TRUE(visto.nombres.empty());
+        EXPECT_EQ(idioma_guardado(), std::nullopt);
+        EXPECT_TRUE(popups.empty());
+    }
+}
+
+TEST_F(Tabla, ReadingStopsAtTheFirstMissingKey) {
+    std::string ini = "[Uno]\n";
+    for (int k : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13}) {
+        char clave[16];
+        std::snprintf(clave, sizeof clave, "%04d", k);
+        ini += std::string(clave) + "=t" + std::to_string(k) + "\n";
+    }
+    escribir_ini(ini);
+    guardar_idioma("1");
+    auto tabla = asignar();
+    ASSERT_TRUE(tabla.has_value());
+    ASSERT_EQ(tabla->size(), 13u); // one slot per item
+    for (int k = 0; k <= 10; ++k)
+        EXPECT_EQ((*tabla)[k], "t" + std::to_string(k));
+    EXPECT_FALSE((*tabla)[11].has_value());
+    EXPECT_FALSE((*tabla)[12].has_value());
+
+    etiqueta = *tabla;
+    EXPECT_EQ(texto_etiqueta(10), "t10");
+    EXPECT_EQ(texto_etiqueta(12), "");
+    EXPECT_EQ(texto_etiqueta(13), "");
+    etiqueta.clear();
+}
+
+TEST_F(Tabla, TextsAreDecoded) {
+    escribir_ini("[Uno]\n0000 = first\\nsecond\n0001 = \\x41\n0002 = \"quoted\"\n"
+                 "0003 = say \\\"hi\\\"\n");
+    guardar_idioma("1");
+    auto tabla = asignar();
+    ASSERT_TRUE(tabla.has_value());
+    ASSERT_EQ(tabla->size(), 4u);
+    EXPECT_EQ((*tabla)[0], std::string("first\nsecond"));
+    EXPECT_EQ((*tabla)[1], std::string("A"));
+    EXPECT_EQ((*tabla)[2], std::string("quoted"));
+    EXPECT_EQ((*tabla)[3], std::string("say \"hi\""));
+}
+
+TEST_F(Tabla, ConfiguredFontAsksForARestartFirst) {
+    const char* clave = "SOFTWARE\\National Instruments\\CVI Run-Time Engine\\cvirte";
+    const char* fuentes[] = {"DialogFontName", "MessageBoxFontName", "AppFontName", "MenuFontName",
+                             "EditorFontName"};
+    for (const char* f : fuentes)
+        WT_RegWriteString(WT_KEY_HKLM, clave, f, "Courier");
+    escribir_ini(seccion("Uno", 2, "uno "));
+    guardar_idioma("0"); // would open the dialog
+
+    EXPECT_FALSE(asignar().has_value());
+    EXPECT_EQ(guion.ejecutados(), 0); // no dialog
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0].title, "Restart");
+    EXPECT_EQ(popups[0].message, "You must restart your software\nto apply language configuration");
+    for (const char* f : fuentes) {
+        SCOPED_TRACE(f);
+        std::string valor = "unchanged";
+        EXPECT_EQ(WT_RegReadString(WT_KEY_HKLM, clave, f, valor, 300, nullptr), 0);
+        EXPECT_EQ(valor, "");
+    }
+    EXPECT_EQ(idioma_guardado(), "0");
+
+    // The next time the check passes.
+    guardar_idioma("1");
+    popups.clear();
+    EXPECT_TRUE(asignar().has_value());
+    EXPECT_TRUE(popups.empty());
+}
+
+TEST_F(Tabla, MissingLanguageFileIsReported) {
+    guardar_idioma("1");
+    EXPECT_FALSE(asignar().has_value());
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0].title, "Error");
+    EXPECT_EQ(popups[0].message, "File not found : " + ruta_ini());
+
+    int numero = -1;
+    std::vector<std::string> nombres{"stale"};
+    Veko_NumeroDeIdiomas(&numero);
+    Veko_ObtenerIdiomas(nombres);
+    EXPECT_EQ(numero, 0);
+    EXPECT_TRUE(nombres.empty());
+}
+
+TEST_F(Tabla, NamesAreCutToTwentyLanguagesOfNinetyNineCharacters) {
+    const std::string largo(150, 'n');
+    std::string ini = seccion(largo, 1, "x");
+    for (int i = 2; i <= 25; ++i)
+        ini += seccion("L" + std::to_string(i), 1, "x");
+    escribir_ini(ini);
+
+    int numero = 0;
+    std::vector<std::string> nombres;
+    Veko_NumeroDeIdiomas(&numero);
+    Veko_ObtenerIdiomas(nombres);
+    EXPECT_EQ(numero, 25);
+    ASSERT_EQ(nombres.size(), 20u);
+    EXPECT_EQ(nombres[0], std::string(99, 'n'));
+    EXPECT_EQ(nombres[19], "L20");
+
+    // A stored language beyond the twenty listed still loads.
+    guardar_idioma("25");
+    EXPECT_TRUE(asignar().has_value());
+    EXPECT_EQ(guion.ejecutados(), 0);
+}
+
+// The shipped file gives every language all the entries the program uses.
+TEST_F(Tabla, ShippedLanguageFileIsComplete) {
+    platform::setProjectDirOverride("");
+    int numero = 0;
+    Veko_NumeroDeIdiomas(&numero);
+    ASSERT_GE(numero, 2);
+    for (int n = 1; n <= numero; ++n) {
+        SCOPED_TRACE(n);
+        guardar_idioma(std::to_string(n));
+        auto tabla = asignar();
+        ASSERT_TRUE(tabla.has_value());
+        ASSERT_GE(tabla->size(), 574u);
+        for (int k = 0; k <= 573; ++k)
+            EXPECT_TRUE((*tabla)[k].has_value()) << "entry " << k;
+    }
+    EXPECT_TRUE(popups.empty());
+}
+
+} // namespace
+} // namespace plova_test
