@@ -1,6 +1,142 @@
-#include "app/callbacks.h"
+// The band list of the tariff panel: add a band, clear, send to and read from
+// the device. The same four operations serve a day profile (profile mode) and
+// the season table (season mode); the mode only picks the register block and
+// the word of the send's confirmation.
+#include "app/tarifa.h"
 
-PLOVA_CTRL_CB(cargaperfil) { (void)panel; (void)control; (void)event; (void)callbackData; (void)eventData1; (void)eventData2; return 0; }
-PLOVA_CTRL_CB(limpiaperfil) { (void)panel; (void)control; (void)event; (void)callbackData; (void)eventData1; (void)eventData2; return 0; }
-PLOVA_CTRL_CB(enviaperfil) { (void)panel; (void)control; (void)event; (void)callbackData; (void)eventData1; (void)eventData2; return 0; }
-PLOVA_CTRL_CB(leeperfil) { (void)panel; (void)control; (void)event; (void)callbackData; (void)eventData1; (void)eventData2; return 0; }
+#include "app/callbacks.h"
+#include "app/globales.h"
+#include "app/plova.h"
+#include "device/comandos_plova.h"
+#include "i18n/idioma.h"
+#include "link/puerto.h"
+#include "platform/ui.h"
+
+#include <algorithm>
+#include <span>
+
+namespace {
+
+constexpr const char* MAXIMO_TRAMOS = "maximo de tramos alcanzado";
+constexpr int BYTES_LISTA_TRAMOS = 2 * NUM_LISTA_TRAMOS;
+
+void avisar_maximo_tramos() {
+    MessagePopup(texto_etiqueta(TXT_ERROR), MAXIMO_TRAMOS);
+}
+
+int leer_entero(int control) {
+    int v = 0;
+    GetCtrlVal(panel_salidas, control, v);
+    return v;
+}
+
+// Columns 2, 3 and 4 of a table row show the band's three fields.
+void mostrar_campos(int fila, const Tramo& t) {
+    SetTableCellVal(panel_salidas, TARIFF_TABLE, {2, fila}, t.primero);
+    SetTableCellVal(panel_salidas, TARIFF_TABLE, {3, fila}, t.segundo);
+    SetTableCellVal(panel_salidas, TARIFF_TABLE, {4, fila}, t.tercero);
+}
+
+// Zeroes the fields of every row, column by column; column 1 keeps the band numbers.
+void vaciar_tabla() {
+    for (int columna = 2; columna <= 4; ++columna)
+        for (int fila = 1; fila <= MAX_TRAMOS; ++fila)
+            SetTableCellVal(panel_salidas, TARIFF_TABLE, {columna, fila}, 0);
+}
+
+// Takes perfil from TARIFF_PROFILE and returns the first register of the
+// block a send or read addresses: the season table in season mode, whatever
+// the selector holds, otherwise the day profile the selector names (its
+// range, 1 to 8, keeps it on a day profile).
+int bloque_elegido() {
+    perfil = leer_entero(TARIFF_PROFILE);
+    if (estado_perfil == 1) {
+        perfil = 0;
+        return REG_TEMPORADAS;
+    }
+    return registro_perfil(perfil);
+}
+
+} // namespace
+
+int cargaperfil(int, int, int event, void*, int, int) {
+    if (event != EVENT_COMMIT) return 0;
+    if (tramo < 0 || tramo >= MAX_TRAMOS) {
+        avisar_maximo_tramos();
+        return 0;
+    }
+    Tramo t;
+    t.primero = leer_entero(TARIFF_HOUR);
+    perfil = leer_entero(TARIFF_PROFILE);
+    t.segundo = leer_entero(TARIFF_MINUTE);
+    t.tercero = leer_entero(TARIFF_RATE);
+    guardar_tramo(tramo, t);
+    SetCtrlVal(panel_salidas, TARIFF_PROFILE_SHOWN, perfil);
+    poner_filas_en_uso(tramo + 1);
+    mostrar_campos(tramo + 1, t);
+    ++tramo;
+    if (tramo == MAX_TRAMOS) avisar_maximo_tramos();
+    return 0;
+}
+
+int limpiaperfil(int, int, int event, void*, int, int) {
+    if (event != EVENT_COMMIT) return 0;
+    vaciar_tramos();
+    vaciar_tabla();
+    tramo = 0;
+    poner_filas_en_uso(0);
+    perfil = 1;
+    SetCtrlVal(panel_salidas, TARIFF_PROFILE_SHOWN, 0);
+    SetCtrlVal(panel_salidas, TARIFF_PROFILE, 1);
+    return 0;
+}
+
+int enviaperfil(int, int, int event, void*, int, int) {
+    if (event != EVENT_COMMIT) return 0;
+    std::array<Tramo, MAX_TRAMOS> tramos{};
+    const int n = std::clamp(tramo, 0, MAX_TRAMOS);
+    for (int i = 0; i < n; ++i)
+        tramos[static_cast<std::size_t>(i)] = tramo_guardado(i);
+    const auto bloque = codificar_tramos(std::span<const Tramo>(tramos.data(), n));
+    for (int i = 0; i < BYTES_LISTA_TRAMOS; ++i)
+        poner_byte(envio, i, bloque[static_cast<std::size_t>(i)]);
+
+    const int primero = bloque_elegido();
+    if (PLOVA_grabar(Puerto, identidad, envio, recibo, primero, NUM_LISTA_TRAMOS) != 0) {
+        mostrar_error_sin_respuesta();
+        return 0;
+    }
+    texto_ok(texto_etiqueta(estado_perfil == 1 ? TXT_TEMPORADAS : TXT_PERFIL));
+    MessagePopup(texto_etiqueta(TXT_CONFIGURACION), texto);
+    return 0;
+}
+
+int leeperfil(int, int, int event, void*, int, int) {
+    if (event != EVENT_COMMIT) return 0;
+    vaciar_tramos();
+    vaciar_tabla();
+    // The rows in use follow the band count from the start, so an empty or
+    // failed read leaves no row marked in use.
+    tramo = 0;
+    poner_filas_en_uso(0);
+    SetCtrlVal(panel_salidas, TARIFF_PROFILE_SHOWN, 0);
+
+    const int primero = bloque_elegido();
+    if (PLOVA_lectura(Puerto, identidad, envio, recibo, primero, NUM_LISTA_TRAMOS) != 0) {
+        mostrar_error_sin_respuesta();
+        return 0;
+    }
+    std::array<uint8_t, BYTES_LISTA_TRAMOS> bloque{};
+    for (int i = 0; i < BYTES_LISTA_TRAMOS; ++i)
+        bloque[static_cast<std::size_t>(i)] = byte_leido(recibo, i);
+    for (const Tramo& t : decodificar_tramos(bloque)) {
+        if (tramo >= MAX_TRAMOS) break;
+        const int fila = tramo + 1;
+        SetTableCellVal(panel_salidas, TARIFF_TABLE, {1, fila}, fila);
+        mostrar_campos(fila, t);
+        guardar_tramo(tramo, t);
+        poner_filas_en_uso(tramo + 1);
+        ++tramo;
+    }
+    return 0;
+}

@@ -1,0 +1,61 @@
+// State of the tariff panel, shared by its operations: the panel (tarifa.cpp),
+// the band list (perfiles.cpp), the mode switch (temporadas.cpp) and the
+// weekend profile (finde.cpp). It lives as long as the program: closing and
+// reopening the panel keeps the band store, perfil and perfilf, and resets
+// only the mode and the band count.
+#pragma once
+
+#include "device/codificacion.h"
+#include "device/registros.h"
+
+#include <array>
+#include <string>
+
+// Panel mode: 0 = profile mode (the band list is a day profile), 1 = season
+// mode (the band list is the season table).
+extern int estado_perfil;
+// Band count, 0 to MAX_TRAMOS: the next band added goes to store index `tramo`
+// and table row `tramo` + 1. Only the first `tramo` bands ever reach the device.
+extern int tramo;
+// The band store, decimal fields of band i at index i: start hour / minute /
+// tariff in profile mode, start month / day / day profile in season mode.
+// Index it through tramo_guardado / guardar_tramo.
+extern std::array<int, MAX_TRAMOS> horaperfil;
+extern std::array<int, MAX_TRAMOS> minutoperfil;
+extern std::array<int, MAX_TRAMOS> periodoperfil;
+// Day profile (1-8) last taken from TARIFF_PROFILE; 0 after a season-table transfer.
+extern int perfil;
+// Weekend day profile last taken from or shown in TARIFF_WEEKEND.
+extern int perfilf;
+
+// Band i of the store; a zero band when i is outside 0..MAX_TRAMOS-1.
+Tramo tramo_guardado(int i);
+// Stores band i; does nothing when i is outside 0..MAX_TRAMOS-1.
+void guardar_tramo(int i, const Tramo& t);
+// Sets every entry of the band store to 0.
+void vaciar_tramos();
+
+// Gives TARIFF_TABLE n rows in use (the band count whenever the band list changes).
+void poner_filas_en_uso(int n);
+// "%s %s" filled with text table entries a and b (the labels of the band-list buttons).
+std::string dos_textos(int a, int b);
+
+// Text table entries of the tariff panel.
+constexpr int TXT_CONFIGURACION = 1;
+constexpr int TXT_ERROR = 21;
+constexpr int TXT_BORRAR = 117;
+constexpr int TXT_HORAS = 220;
+constexpr int TXT_MINUTOS = 238;
+constexpr int TXT_TARIFAS = 92;
+constexpr int TXT_TEMPORADAS = 405; // season mode, and the season table
+constexpr int TXT_MODO_PERFILES = 455;
+constexpr int TXT_ENVIAR = 458;
+constexpr int TXT_TEMPORADA = 459;
+constexpr int TXT_NOTA_PERFIL_1 = 565;
+constexpr int TXT_PERFIL = 566;
+constexpr int TXT_NOTA_PERFIL_2 = 567;
+constexpr int TXT_NUMERO_TRAMO = 568;
+constexpr int TXT_TARIFA = 569;
+constexpr int TXT_PERFIL_DIA = 570; // the noun after send / read / delete
+constexpr int TXT_LEER = 571;
+constexpr int TXT_NOTA_TEMPORADA = 572;
