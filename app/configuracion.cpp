@@ -1,4 +1,121 @@
+// Configuration panel: opens over the main panel, shows the device's serial
+// number, SO value, clock and identity, and returns to the main panel.
 #include "app/callbacks.h"
+#include "app/globales.h"
+#include "app/plova.h"
+#include "device/codificacion.h"
+#include "device/comandos_plova.h"
+#include "device/registros.h"
+#include "i18n/idioma.h"
+#include "link/puerto.h"
+#include "platform/ui.h"
 
-PLOVA_CTRL_CB(configurar) { (void)panel; (void)control; (void)event; (void)callbackData; (void)eventData1; (void)eventData2; return 0; }
-PLOVA_CTRL_CB(salida_configura) { (void)panel; (void)control; (void)event; (void)callbackData; (void)eventData1; (void)eventData2; return 0; }
+#include <string>
+
+namespace {
+
+// Text table entries of this panel.
+constexpr int TXT_CONFIGURACION = 1;
+constexpr int TXT_IDENTIDAD = 7;
+constexpr int TXT_NUMERO_SERIE = 9;
+constexpr int TXT_ANIO = 45;
+constexpr int TXT_HORA = 46;
+constexpr int TXT_BAUDIOS = 225;
+constexpr int TXT_SINCRONIZAR = 260;
+constexpr int TXT_ENVIAR = 458;
+constexpr int TXT_NOTA = 558;
+
+// The device's clock bytes as registers 60-63 hold them.
+enum ByteReloj { SEGUNDO, MINUTO, HORA, DIA_SEMANA, DIA, MES, ANIO, RESERVA };
+
+void poner_textos(int p) {
+    const std::string& enviar = texto_etiqueta(TXT_ENVIAR);
+    SetPanelAttribute(p, ATTR_TITLE, texto_etiqueta(TXT_CONFIGURACION));
+    SetCtrlAttribute(p, CONFIG_ID, ATTR_LABEL_TEXT, texto_etiqueta(TXT_IDENTIDAD));
+    SetCtrlAttribute(p, CONFIG_SEND_ID, ATTR_LABEL_TEXT, enviar + " ID");
+    SetCtrlAttribute(p, CONFIG_BAUD, ATTR_LABEL_TEXT, texto_etiqueta(TXT_BAUDIOS));
+    SetCtrlAttribute(p, CONFIG_SEND_BD, ATTR_LABEL_TEXT, enviar + " BD");
+    SetCtrlAttribute(p, CONFIG_YEAR, ATTR_LABEL_TEXT, texto_etiqueta(TXT_ANIO));
+    SetCtrlAttribute(p, CONFIG_HOUR, ATTR_LABEL_TEXT, texto_etiqueta(TXT_HORA));
+    SetCtrlAttribute(p, CONFIG_SEND_CLOCK, ATTR_LABEL_TEXT,
+                     enviar + " " + texto_etiqueta(TXT_ANIO) + " + " + texto_etiqueta(TXT_HORA) +
+                         " ");
+    SetCtrlVal(p, CONFIG_NOTE, texto_etiqueta(TXT_NOTA));
+    SetCtrlAttribute(p, CONFIG_PC_YEAR, ATTR_LABEL_TEXT, texto_etiqueta(TXT_ANIO));
+    SetCtrlAttribute(p, CONFIG_PC_HOUR, ATTR_LABEL_TEXT, texto_etiqueta(TXT_HORA));
+    SetCtrlAttribute(p, CONFIG_SERIAL, ATTR_LABEL_TEXT, texto_etiqueta(TXT_NUMERO_SERIE));
+    SetCtrlAttribute(p, CONFIG_SEND_SO, ATTR_LABEL_TEXT, enviar + " SO");
+    SetCtrlAttribute(p, CONFIG_SYNC, ATTR_LABEL_TEXT, texto_etiqueta(TXT_SINCRONIZAR) + " ");
+}
+
+// One read into recibo. A failure shows the one error popup of the panel.
+bool leer(int primero, int cantidad) {
+    if (PLOVA_lectura(Puerto, identidad, envio, recibo, primero, cantidad) == 0) return true;
+    mostrar_error_sin_respuesta();
+    return false;
+}
+
+void mostrar_numero_de_serie(int p) {
+    const long serie = numero_de_serie(byte_leido(recibo, 0), byte_leido(recibo, 1),
+                                       byte_leido(recibo, 2), byte_leido(recibo, 3));
+    // At most 165 per byte pair when the nibbles are not decimal: fits an int.
+    SetCtrlVal(p, CONFIG_SERIAL, static_cast<int>(serie));
+}
+
+// The BCD bytes go to the hexadecimal controls as they are, so 0x25 reads 25
+// and programar_hora can send them back unchanged; only the year is decoded.
+void mostrar_reloj(int p) {
+    SetCtrlVal(p, CONFIG_HOUR, static_cast<int>(byte_leido(recibo, HORA)));
+    SetCtrlVal(p, CONFIG_MINUTE, static_cast<int>(byte_leido(recibo, MINUTO)));
+    SetCtrlVal(p, CONFIG_SECOND, static_cast<int>(byte_leido(recibo, SEGUNDO)));
+    SetCtrlVal(p, CONFIG_YEAR, 2000 + bcd_a_decimal(byte_leido(recibo, ANIO)));
+    SetCtrlVal(p, CONFIG_MONTH, static_cast<int>(byte_leido(recibo, MES)));
+    SetCtrlVal(p, CONFIG_DAY, static_cast<int>(byte_leido(recibo, DIA)));
+}
+
+} // namespace
+
+int configurar(int, int, int event, void*, int, int) {
+    if (event != EVENT_COMMIT) return 0;
+
+    int id = 0;
+    GetCtrlVal(panel_principal, MAIN_ID, id);
+    identidad = id & 0xFF;
+
+    HidePanel(panel_principal);
+    const int p = LoadPanel(0, "plova.uir", CONFIG);
+    if (p < 0) {
+        // Without its panel the program would have no window left.
+        DisplayPanel(panel_principal);
+        return -1;
+    }
+    panel_salidas = p;
+    DisplayPanel(p);
+    poner_textos(p);
+
+    // Each read stops the filling at its first failure: the controls not
+    // reached keep what the resource gives them.
+    if (!leer(REG_NUMERO_SERIE, NUM_NUMERO_SERIE)) return 0;
+    mostrar_numero_de_serie(p);
+
+    if (!leer(REG_SO, NUM_SO)) return 0;
+    SetCtrlVal(p, CONFIG_SO, static_cast<double>(float_leido(recibo, 0)));
+
+    if (!leer(REG_RELOJ, NUM_RELOJ)) return 0;
+    mostrar_reloj(p);
+
+    // From here on the panel's commands go to the address the device reports,
+    // whatever MAIN_ID held (0 included). The high byte is not part of it.
+    if (!leer(REG_IDENTIDAD, NUM_IDENTIDAD)) return 0;
+    identidad = registro_leido(recibo, 0) & 0xFF;
+    SetCtrlVal(p, CONFIG_ID, identidad);
+    // The device's rate (register 3) can only be written: show the link's.
+    SetCtrlVal(p, CONFIG_BAUD, velocidad);
+    return 0;
+}
+
+int salida_configura(int, int, int event, void*, int, int) {
+    if (event != EVENT_COMMIT) return 0;
+    volver_al_panel_principal();
+    return 0;
+}

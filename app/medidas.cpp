@@ -1,7 +1,189 @@
+// Measurement panel: a timer reads the device's measurements in a cycle of
+// twelve reads and shows every float in its control; a button halts and
+// resumes it. Also the device poll timer, which only checks that the device
+// answers.
 #include "app/callbacks.h"
+#include "app/globales.h"
+#include "app/plova.h"
+#include "device/comandos_plova.h"
+#include "device/registros.h"
+#include "i18n/idioma.h"
+#include "link/puerto.h"
+#include "platform/ui.h"
 
-PLOVA_CTRL_CB(medidas) { (void)panel; (void)control; (void)event; (void)callbackData; (void)eventData1; (void)eventData2; return 0; }
-PLOVA_CTRL_CB(salida_medida) { (void)panel; (void)control; (void)event; (void)callbackData; (void)eventData1; (void)eventData2; return 0; }
-PLOVA_CTRL_CB(medida_continua) { (void)panel; (void)control; (void)event; (void)callbackData; (void)eventData1; (void)eventData2; return 0; }
-PLOVA_CTRL_CB(parada) { (void)panel; (void)control; (void)event; (void)callbackData; (void)eventData1; (void)eventData2; return 0; }
-PLOVA_CTRL_CB(timer) { (void)panel; (void)control; (void)event; (void)callbackData; (void)eventData1; (void)eventData2; return 0; }
+#include <array>
+#include <cstddef>
+
+namespace {
+
+constexpr int TXT_MEDIDAS = 559;
+constexpr int TXT_DETENER = 561;  // on the button while measuring runs
+constexpr int TXT_REANUDAR = 562; // on the button while it is halted
+
+// Interval of the measurement timer once a cycle has been complete.
+constexpr double INTERVALO_CICLO = 5.0;
+
+// Caption texts: each text message shows the entry its name carries.
+struct Rotulo {
+    int control;
+    int texto;
+};
+constexpr std::array<Rotulo, 8> ROTULOS = {{
+    {MEASURE_TEXT_12, 12},
+    {MEASURE_TEXT_13, 13},
+    {MEASURE_TEXT_49, 49},
+    {MEASURE_TEXT_50, 50},
+    {MEASURE_TEXT_560, 560},
+    {MEASURE_TEXT_14, 14},
+    {MEASURE_TEXT_563, 563},
+    {MEASURE_TEXT_564, 564},
+}};
+
+// The reads of one cycle, in the order they are made.
+struct Lectura {
+    int primero;
+    int cantidad;
+};
+constexpr std::array<Lectura, 12> LECTURAS = {{
+    {REG_MEDIDAS_1, NUM_MEDIDAS_1},
+    {REG_MEDIDAS_2, NUM_MEDIDAS_2},
+    {REG_MEDIDAS_SUELTAS[0], NUM_FLOAT},
+    {REG_MEDIDAS_SUELTAS[1], NUM_FLOAT},
+    {REG_MEDIDAS_SUELTAS[2], NUM_FLOAT},
+    {REG_MEDIDAS_SUELTAS[3], NUM_FLOAT},
+    {REG_MEDIDAS_SUELTAS[4], NUM_FLOAT},
+    {REG_MEDIDAS_SUELTAS[5], NUM_FLOAT},
+    {REG_MEDIDAS_SUELTAS[6], NUM_FLOAT},
+    {REG_MEDIDAS_SUELTAS[7], NUM_FLOAT},
+    {REG_MEDIDAS_SUELTAS[8], NUM_FLOAT},
+    {REG_MEDIDAS_SUELTAS[9], NUM_FLOAT},
+}};
+
+// Where each measurement float is shown: the first of its two registers and
+// its control.
+struct Medida {
+    int registro;
+    int control;
+};
+constexpr std::array<Medida, 29> MEDIDAS = {{
+    {14, MEASURE_REG_14},   {16, MEASURE_REG_16},   {18, MEASURE_REG_18},   {20, MEASURE_REG_20},
+    {22, MEASURE_REG_22},   {24, MEASURE_REG_24},   {26, MEASURE_REG_26},   {28, MEASURE_REG_28},
+    {30, MEASURE_REG_30},   {32, MEASURE_REG_32},   {34, MEASURE_REG_34},   {36, MEASURE_REG_36},
+    {38, MEASURE_REG_38},   {40, MEASURE_REG_40},   {42, MEASURE_REG_42},   {52, MEASURE_REG_52},
+    {54, MEASURE_REG_54},   {56, MEASURE_REG_56},   {58, MEASURE_REG_58},   {264, MEASURE_REG_264},
+    {306, MEASURE_REG_306}, {318, MEASURE_REG_318}, {330, MEASURE_REG_330}, {342, MEASURE_REG_342},
+    {288, MEASURE_REG_288}, {312, MEASURE_REG_312}, {324, MEASURE_REG_324}, {336, MEASURE_REG_336},
+    {348, MEASURE_REG_348},
+}};
+
+constexpr bool dentro(const Medida& m, const Lectura& l) {
+    return m.registro >= l.primero && m.registro + NUM_FLOAT <= l.primero + l.cantidad;
+}
+
+// Every register a read brings in is shown, each float exactly once, and on
+// a float boundary of its read.
+constexpr bool tablas_coherentes() {
+    int registros = 0;
+    for (const auto& l : LECTURAS)
+        registros += l.cantidad;
+    if (registros != NUM_FLOAT * static_cast<int>(MEDIDAS.size())) return false;
+    for (const auto& m : MEDIDAS) {
+        int lecturas = 0;
+        for (const auto& l : LECTURAS)
+            if (dentro(m, l) && (m.registro - l.primero) % NUM_FLOAT == 0) ++lecturas;
+        if (lecturas != 1) return false;
+    }
+    return true;
+}
+static_assert(tablas_coherentes());
+
+// Shows the floats of read `l`, now in recibo. The value goes unchanged to
+// its control, NaN and infinities included: the control shows them as text.
+void mostrar(const Lectura& l) {
+    for (const auto& m : MEDIDAS)
+        if (dentro(m, l))
+            SetCtrlVal(
+                panel_salidas, m.control,
+                static_cast<double>(float_leido(recibo, (m.registro - l.primero) / NUM_FLOAT)));
+}
+
+} // namespace
+
+int medidas(int, int, int event, void*, int, int) {
+    if (event != EVENT_COMMIT) return 0;
+
+    int id = 0;
+    GetCtrlVal(panel_principal, MAIN_ID, id);
+    identidad = id & 0xFF;
+
+    HidePanel(panel_principal);
+    const int p = LoadPanel(0, "plova.uir", MEASURE);
+    if (p < 0) {
+        // Without its panel the program would have no window left.
+        DisplayPanel(panel_principal);
+        return -1;
+    }
+    panel_salidas = p;
+    DisplayPanel(p);
+
+    SetPanelAttribute(p, ATTR_TITLE, texto_etiqueta(TXT_MEDIDAS));
+    for (const auto& r : ROTULOS)
+        SetCtrlVal(p, r.control, texto_etiqueta(r.texto));
+    SetCtrlAttribute(p, MEASURE_STOP, ATTR_LABEL_TEXT, texto_etiqueta(TXT_DETENER));
+    // No read here: the first cycle comes with the timer's first tick.
+    return 0;
+}
+
+int medida_continua(int, int, int event, void*, int, int) {
+    if (event != EVENT_TIMER_TICK) return 0;
+
+    for (std::size_t n = 0; n < LECTURAS.size(); ++n) {
+        const Lectura& l = LECTURAS[n];
+        if (PLOVA_lectura(Puerto, identidad, envio, recibo, l.primero, l.cantidad) != 0) {
+            mostrar_error_sin_respuesta();
+            // A device that does not answer the first read stops the measuring
+            // until the operator resumes it; a later failure only ends this cycle.
+            if (n == 0) SetCtrlAttribute(panel_salidas, MEASURE_TIMER, ATTR_ENABLED, 0);
+            return 0;
+        }
+        // The device that answered is the one the rest of the cycle (and the
+        // next cycles) talks to, even when MAIN_ID broadcast.
+        if (n == 0) identidad = direccion_leida(recibo);
+        mostrar(l);
+    }
+    SetCtrlAttribute(panel_salidas, MEASURE_TIMER, ATTR_INTERVAL, INTERVALO_CICLO);
+    return 0;
+}
+
+int parada(int, int, int event, void*, int, int) {
+    if (event != EVENT_COMMIT) return 0;
+    int activo = 0;
+    GetCtrlAttribute(panel_salidas, MEASURE_TIMER, ATTR_ENABLED, activo);
+    if (!activo) {
+        SetCtrlAttribute(panel_salidas, MEASURE_TIMER, ATTR_ENABLED, 1);
+        SetCtrlAttribute(panel_salidas, MEASURE_STOP, ATTR_LABEL_TEXT, texto_etiqueta(TXT_DETENER));
+    } else {
+        SetCtrlAttribute(panel_salidas, MEASURE_TIMER, ATTR_ENABLED, 0);
+        SetCtrlAttribute(panel_salidas, MEASURE_STOP, ATTR_LABEL_TEXT,
+                         texto_etiqueta(TXT_REANUDAR));
+    }
+    return 0;
+}
+
+int salida_medida(int, int, int event, void*, int, int) {
+    if (event != EVENT_COMMIT) return 0;
+    // The measurement timer goes with the panel.
+    DiscardPanel(panel_salidas);
+    panel_salidas = 0;
+    DisplayPanel(panel_principal);
+    aplicar_visibilidad_tarifa();
+    return 0;
+}
+
+int timer(int, int, int event, void*, int, int) {
+    if (event != EVENT_TIMER_TICK) return 0;
+    // Only whether the device answers matters; the data are not used.
+    if (PLOVA_lectura(Puerto, identidad, envio, recibo, REG_SONDEO, NUM_SONDEO) != 0)
+        mostrar_error_sin_respuesta();
+    return 0;
+}

@@ -19,8 +19,11 @@
 #include "sim/sim.h"
 
 #include <QTemporaryDir>
+#include <cstddef>
+#include <cstdint>
 #include <ctime>
 #include <deque>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -157,6 +160,52 @@ protected:
     }
 
     static constexpr unsigned PUERTO_MBAP = 502;
+
+    // A request as the device received it: slave address, function code and
+    // the bytes after them, without CRC or MBAP header.
+    struct WireRequest {
+        int address = -1;
+        int function = -1;
+        std::vector<uint8_t> data;
+        // Big-endian 16-bit word at data offset i (first register at 0; the
+        // quantity of a read or write-several, or the value of a write-one, at 2).
+        int word(std::size_t i) const {
+            return i + 1 < data.size() ? (data[i] << 8) | data[i + 1] : -1;
+        }
+        // Data bytes of a write-several request (after register, quantity, count).
+        std::vector<uint8_t> written() const {
+            return data.size() > 5 ? std::vector<uint8_t>(data.begin() + 5, data.end())
+                                   : std::vector<uint8_t>{};
+        }
+    };
+    // Every request the device received, oldest first; `mbap` for the Modbus
+    // TCP framing, otherwise RTU (serial line or RTU over TCP).
+    std::vector<WireRequest> wireRequests(bool mbap = false) const {
+        std::vector<WireRequest> out;
+        for (const auto& frame : server.requests()) {
+            const std::size_t head = mbap ? 6 : 0, tail = mbap ? 0 : 2;
+            WireRequest r;
+            if (frame.size() >= head + 2 + tail) {
+                r.address = frame[head];
+                r.function = frame[head + 1];
+                r.data.assign(frame.begin() + head + 2, frame.end() - tail);
+            }
+            out.push_back(r);
+        }
+        return out;
+    }
+
+    // Arms `fault` for the device's next request whenever `when(n)` holds after
+    // an exchange, n being the number of requests the device has received so
+    // far. Every serial exchange ends with a Delay once the device has been
+    // heard, so this picks which request of a sequence fails (serial link).
+    void faultWhen(std::function<bool(std::size_t)> when, sim::Fault fault) {
+        platform::setDelayHook([this, when, fault](double s) {
+            pauses.push_back(s);
+            if (when(server.requests().size())) slave.setFault(fault, 1);
+            return 0.0;
+        });
+    }
 };
 
 } // namespace plova_test

@@ -1,0 +1,135 @@
+// Identity, baud rate and SO commands: the request each puts on the wire,
+// its confirmation, its failure popup, and what stays as it was on the PC.
+#include "tests/app/app_fixture.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+using plova_test::AppFixture;
+
+class AjustesEquipoTest : public AppFixture {
+  protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        if (HasFatalFailure()) return;
+        openSerialLink();
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(commit(panel_principal, MAIN_CONFIG), 0);
+        ASSERT_GT(panel_salidas, 0);
+        ASSERT_TRUE(popups.empty());
+        ASSERT_EQ(identidad, 1);
+        server.clearRequests();
+    }
+};
+
+TEST_F(AjustesEquipoTest, SendsTheControlValueAndConfirms) {
+    struct Caso {
+        const char* nombre;
+        int boton;
+        int control;
+        double valor;
+        bool es_float;
+        int funcion;
+        std::vector<uint8_t> datos; // after address and function, no CRC
+        int texto;                  // entry in "%s Ok"
+    };
+    const Caso casos[] = {
+        {"ID 5", CONFIG_SEND_ID, CONFIG_ID, 5, false, 6, {0x00, 0x02, 0x00, 0x05}, 7},
+        {"ID 200", CONFIG_SEND_ID, CONFIG_ID, 200, false, 6, {0x00, 0x02, 0x00, 0xC8}, 7},
+        {"baud 4800", CONFIG_SEND_BD, CONFIG_BAUD, 4800, false, 6, {0x00, 0x03, 0x12, 0xC0}, 225},
+        {"baud 1200", CONFIG_SEND_BD, CONFIG_BAUD, 1200, false, 6, {0x00, 0x03, 0x04, 0xB0}, 225},
+        {"baud 9600", CONFIG_SEND_BD, CONFIG_BAUD, 9600, false, 6, {0x00, 0x03, 0x25, 0x80}, 225},
+        {"SO 10.0",
+         CONFIG_SEND_SO,
+         CONFIG_SO,
+         10.0,
+         true,
+         16,
+         {0x00, 0x09, 0x00, 0x02, 0x04, 0x41, 0x20, 0x00, 0x00},
+         72},
+        {"SO 0.5",
+         CONFIG_SEND_SO,
+         CONFIG_SO,
+         0.5,
+         true,
+         16,
+         {0x00, 0x09, 0x00, 0x02, 0x04, 0x3F, 0x00, 0x00, 0x00},
+         72},
+    };
+    const int velocidad_antes = velocidad;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        popups.clear();
+        server.clearRequests();
+        if (c.es_float)
+            ASSERT_EQ(SetCtrlVal(panel_salidas, c.control, c.valor), 0);
+        else
+            ASSERT_EQ(SetCtrlVal(panel_salidas, c.control, static_cast<int>(c.valor)), 0);
+
+        EXPECT_EQ(commit(panel_salidas, c.boton), 0);
+        const auto r = wireRequests();
+        ASSERT_EQ(r.size(), 1u);
+        EXPECT_EQ(r[0].address, 1);
+        EXPECT_EQ(r[0].function, c.funcion);
+        EXPECT_EQ(r[0].data, c.datos);
+        ASSERT_EQ(popups.size(), 1u);
+        EXPECT_EQ(popups[0].title, texto_etiqueta(1));
+        EXPECT_EQ(popups[0].message, texto_etiqueta(c.texto) + " Ok");
+        EXPECT_FALSE(texto_etiqueta(c.texto).empty());
+        // Nothing changes on the PC side.
+        EXPECT_EQ(identidad, 1);
+        EXPECT_EQ(velocidad, velocidad_antes);
+    }
+}
+
+// The new identity is used only once the operator enters it on the main panel.
+TEST_F(AjustesEquipoTest, CommandsAfterANewIdentityStillGoToTheOldOne) {
+    SetCtrlVal(panel_salidas, CONFIG_ID, 7);
+    commit(panel_salidas, CONFIG_SEND_ID);
+    SetCtrlVal(panel_salidas, CONFIG_BAUD, 4800);
+    commit(panel_salidas, CONFIG_SEND_BD);
+
+    const auto r = wireRequests();
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[0].address, 1);
+    EXPECT_EQ(r[0].word(2), 7);
+    EXPECT_EQ(r[1].address, 1);
+    EXPECT_EQ(r[1].word(0), 3);
+    EXPECT_EQ(identidad, 1);
+    EXPECT_EQ(model.reg(2), 7); // the device took it
+    EXPECT_EQ(noAnswerPopups(), 0);
+    EXPECT_EQ(popups.size(), 2u);
+}
+
+TEST_F(AjustesEquipoTest, AFailedWriteShowsTheErrorPopupAndKeepsTheValue) {
+    const struct {
+        int boton, control;
+    } casos[] = {{CONFIG_SEND_ID, CONFIG_ID}, {CONFIG_SEND_BD, CONFIG_BAUD}};
+    SetCtrlVal(panel_salidas, CONFIG_ID, 42);
+    SetCtrlVal(panel_salidas, CONFIG_BAUD, 4800);
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.boton);
+        popups.clear();
+        slave.setFault(sim::Fault::Exception, 1);
+        int antes = 0, despues = 0;
+        GetCtrlVal(panel_salidas, c.control, antes);
+        EXPECT_EQ(commit(panel_salidas, c.boton), 0);
+        GetCtrlVal(panel_salidas, c.control, despues);
+        EXPECT_EQ(noAnswerPopups(), 1);
+        EXPECT_EQ(popups.size(), 1u);
+        EXPECT_EQ(despues, antes);
+    }
+    popups.clear();
+    SetCtrlVal(panel_salidas, CONFIG_SO, 2.5);
+    slave.setFault(sim::Fault::Silent, 1);
+    EXPECT_EQ(commit(panel_salidas, CONFIG_SEND_SO), 0);
+    EXPECT_EQ(noAnswerPopups(), 1);
+    EXPECT_EQ(popups.size(), 1u);
+    double so = 0;
+    GetCtrlVal(panel_salidas, CONFIG_SO, so);
+    EXPECT_EQ(so, 2.5);
+}
+
+} // namespace

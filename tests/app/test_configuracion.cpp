@@ -1,0 +1,367 @@
+// Configuration panel: what it reads from the simulated device, in which
+// order and from which address, what it shows, and how a failed read stops it.
+// Qt's QWidget is declared before the platform seams name it.
+#include <QWidget>
+
+#include "tests/app/app_fixture.h"
+
+#include <QLineEdit>
+#include <QSpinBox>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace {
+
+using plova_test::AppFixture;
+
+// The controls the reads fill, in the order they are filled: serial, SO,
+// clock (six), identity, baud rate.
+constexpr std::array<int, 10> LEIDOS = {CONFIG_SERIAL, CONFIG_SO,   CONFIG_HOUR,  CONFIG_MINUTE,
+                                        CONFIG_SECOND, CONFIG_YEAR, CONFIG_MONTH, CONFIG_DAY,
+                                        CONFIG_ID,     CONFIG_BAUD};
+
+class ConfiguracionTest : public AppFixture {
+  protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        if (HasFatalFailure()) return;
+        // A rate other than the resource's first item, to see where CONFIG_BAUD's comes from.
+        SetCtrlVal(panel_principal, MAIN_BAUD, 2400);
+        commit(panel_principal, MAIN_BAUD);
+    }
+
+    int abrir() { return commit(panel_principal, MAIN_CONFIG); }
+
+    int entero(int control) {
+        int v = -12345;
+        EXPECT_EQ(GetCtrlVal(panel_salidas, control, v), 0) << "control " << control;
+        return v;
+    }
+    double real(int control) {
+        double v = -12345;
+        EXPECT_EQ(GetCtrlVal(panel_salidas, control, v), 0) << "control " << control;
+        return v;
+    }
+    // The text the operator sees in a numeric control.
+    std::string mostrado(int control) {
+        QWidget* w = platform::controlWidget(panel_salidas, control);
+        if (auto* s = qobject_cast<QSpinBox*>(w)) return s->text().toStdString();
+        if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text().toStdString();
+        ADD_FAILURE() << "control " << control << " is not a numeric";
+        return {};
+    }
+    std::string etiqueta_de(int control) {
+        std::string s;
+        EXPECT_EQ(GetCtrlAttribute(panel_salidas, control, ATTR_LABEL_TEXT, s), 0);
+        return s;
+    }
+    // Every filled control as text, to compare whole panels.
+    std::vector<std::string> valores(int panel) {
+        std::vector<std::string> out;
+        for (int c : LEIDOS) {
+            std::string s;
+            if (c == CONFIG_SO) {
+                double d = 0;
+                GetCtrlVal(panel, c, d);
+                s = std::to_string(d);
+            } else {
+                int i = 0;
+                GetCtrlVal(panel, c, i);
+                s = std::to_string(i);
+            }
+            out.push_back(s);
+        }
+        return out;
+    }
+    // What a freshly loaded configuration panel holds.
+    std::vector<std::string> valores_del_recurso() {
+        const int p = LoadPanel(0, "plova.uir", CONFIG);
+        EXPECT_GT(p, 0);
+        auto v = valores(p);
+        DiscardPanel(p);
+        return v;
+    }
+    bool principal_visible() {
+        QWidget* w = platform::panelWidget(panel_principal);
+        return w && w->isVisible();
+    }
+    void poner_registros(int primero, std::initializer_list<uint16_t> valores) {
+        int r = primero;
+        for (uint16_t v : valores)
+            model.setReg(r++, v);
+    }
+};
+
+TEST_F(ConfiguracionTest, ShowsTheDeviceAsItReportsIt) {
+    openSerialLink();
+    struct Caso {
+        const char* nombre;
+        std::array<uint16_t, 2> serie, so;
+        std::array<uint16_t, 4> reloj; // registers 60-63
+        int numero_serie;
+        double valor_so;
+        std::array<const char*, 5> reloj_mostrado; // second, minute, hour, day, month
+        int anio;
+    };
+    const Caso casos[] = {
+        {"serial 12345678, 25-12-2024 13:30:05",
+         {0x1234, 0x5678},
+         {0x4120, 0x0000},
+         {0x0530, 0x1303, 0x2512, 0x2400},
+         12345678,
+         10.0,
+         {"5", "30", "13", "25", "12"},
+         2024},
+        {"serial 1, year 2000",
+         {0x0000, 0x0001},
+         {0x3FC0, 0x0000},
+         {0x0000, 0x0001, 0x0101, 0x0000},
+         1,
+         1.5,
+         {"0", "0", "0", "1", "1"},
+         2000},
+        {"non-decimal serial byte, year 2099",
+         {0x1234, 0x561A},
+         {0x4366, 0x0000},
+         {0x5959, 0x2304, 0x3112, 0x9900},
+         12345620,
+         230.0,
+         {"59", "59", "23", "31", "12"},
+         2099},
+        {"every serial nibble non-decimal",
+         {0xFFFF, 0xFFFF},
+         {0x4120, 0x0000},
+         {0x0530, 0x1303, 0x2512, 0x2400},
+         166666665,
+         10.0,
+         {"5", "30", "13", "25", "12"},
+         2024},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        poner_registros(0, {c.serie[0], c.serie[1]});
+        poner_registros(9, {c.so[0], c.so[1]});
+        poner_registros(60, {c.reloj[0], c.reloj[1], c.reloj[2], c.reloj[3]});
+        popups.clear();
+        // The wrong way round, to see that the way back sets it again.
+        SetCtrlAttribute(panel_principal, MAIN_TARIFF, ATTR_VISIBLE, VEKO_CLIENTE == 0 ? 0 : 1);
+
+        ASSERT_EQ(abrir(), 0);
+        ASSERT_GT(panel_salidas, 0);
+        EXPECT_FALSE(principal_visible());
+        EXPECT_TRUE(popups.empty());
+        EXPECT_EQ(entero(CONFIG_SERIAL), c.numero_serie);
+        EXPECT_EQ(real(CONFIG_SO), c.valor_so);
+        const int reloj[] = {CONFIG_SECOND, CONFIG_MINUTE, CONFIG_HOUR, CONFIG_DAY, CONFIG_MONTH};
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(mostrado(reloj[i]), c.reloj_mostrado[i]);
+        EXPECT_EQ(entero(CONFIG_YEAR), c.anio);
+        EXPECT_EQ(entero(CONFIG_ID), 1);
+        EXPECT_EQ(entero(CONFIG_BAUD), 2400);
+        EXPECT_EQ(velocidad, 2400);
+
+        EXPECT_EQ(commit(panel_salidas, CONFIG_EXIT), 0);
+        EXPECT_EQ(panel_salidas, 0);
+        EXPECT_TRUE(principal_visible());
+        int tarifa = -1;
+        GetCtrlAttribute(panel_principal, MAIN_TARIFF, ATTR_VISIBLE, tarifa);
+        EXPECT_EQ(tarifa, VEKO_CLIENTE == 0 ? 1 : 0);
+    }
+}
+
+TEST_F(ConfiguracionTest, PutsTheTextsOfTheLanguage) {
+    openSerialLink();
+    ASSERT_EQ(abrir(), 0);
+    std::string titulo;
+    GetPanelAttribute(panel_salidas, ATTR_TITLE, titulo);
+    EXPECT_EQ(titulo, texto_etiqueta(1));
+    const std::string& enviar = texto_etiqueta(458);
+    const struct {
+        int control;
+        std::string texto;
+    } etiquetas[] = {
+        {CONFIG_ID, texto_etiqueta(7)},
+        {CONFIG_SEND_ID, enviar + " ID"},
+        {CONFIG_BAUD, texto_etiqueta(225)},
+        {CONFIG_SEND_BD, enviar + " BD"},
+        {CONFIG_YEAR, texto_etiqueta(45)},
+        {CONFIG_HOUR, texto_etiqueta(46)},
+        {CONFIG_SEND_CLOCK, enviar + " " + texto_etiqueta(45) + " + " + texto_etiqueta(46) + " "},
+        {CONFIG_PC_YEAR, texto_etiqueta(45)},
+        {CONFIG_PC_HOUR, texto_etiqueta(46)},
+        {CONFIG_SERIAL, texto_etiqueta(9)},
+        {CONFIG_SEND_SO, enviar + " SO"},
+        {CONFIG_SYNC, texto_etiqueta(260) + " "},
+    };
+    for (const auto& e : etiquetas) {
+        SCOPED_TRACE(e.control);
+        EXPECT_FALSE(e.texto.empty());
+        EXPECT_EQ(etiqueta_de(e.control), e.texto);
+    }
+    std::string nota;
+    GetCtrlVal(panel_salidas, CONFIG_NOTE, nota);
+    EXPECT_EQ(nota, texto_etiqueta(558));
+    EXPECT_FALSE(nota.empty());
+}
+
+// MAIN_ID 0 reaches any device; the device's own address then takes over.
+TEST_F(ConfiguracionTest, AdoptsTheIdentityTheDeviceReports) {
+    openSerialLink();
+    slave.setAddress(5);
+    model.setReg(2, 0x0105); // the high byte is not part of the identity
+    SetCtrlVal(panel_principal, MAIN_ID, 0);
+
+    ASSERT_EQ(abrir(), 0);
+    EXPECT_EQ(entero(CONFIG_ID), 5);
+    EXPECT_EQ(identidad, 5);
+    const auto lecturas = wireRequests();
+    ASSERT_EQ(lecturas.size(), 4u);
+    for (const auto& r : lecturas)
+        EXPECT_EQ(r.address, 0);
+
+    commit(panel_salidas, CONFIG_SEND_BD);
+    const auto todas = wireRequests();
+    ASSERT_EQ(todas.size(), 5u);
+    EXPECT_EQ(todas.back().address, 5);
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0].message, texto_etiqueta(225) + " Ok");
+}
+
+TEST_F(ConfiguracionTest, ReadsInOrderOverModbusTcp) {
+    openTcpLink(true);
+    slave.setAddress(7);
+    SetCtrlVal(panel_principal, MAIN_ID, 0);
+    poner_registros(0, {0x1234, 0x5678});
+    poner_registros(9, {0x3FC0, 0x0000});
+    poner_registros(60, {0x0530, 0x1303, 0x2512, 0x2400});
+
+    ASSERT_EQ(abrir(), 0);
+    EXPECT_TRUE(popups.empty());
+    const auto r = wireRequests(true);
+    const int esperadas[][2] = {{0, 2}, {9, 2}, {60, 4}, {2, 1}};
+    ASSERT_EQ(r.size(), 4u);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(r[i].address, 0);
+        EXPECT_EQ(r[i].function, 3);
+        EXPECT_EQ(r[i].word(0), esperadas[i][0]);
+        EXPECT_EQ(r[i].word(2), esperadas[i][1]);
+    }
+    EXPECT_EQ(entero(CONFIG_SERIAL), 12345678);
+    EXPECT_EQ(real(CONFIG_SO), 1.5);
+    EXPECT_EQ(mostrado(CONFIG_DAY), "25");
+    EXPECT_EQ(entero(CONFIG_YEAR), 2024);
+    EXPECT_EQ(entero(CONFIG_ID), 7);
+    EXPECT_EQ(identidad, 7);
+}
+
+// A read that fails stops the filling there: one popup, the later reads are
+// not made, and their controls keep what the resource gives them.
+TEST_F(ConfiguracionTest, StopsAtTheFirstFailedRead) {
+    openSerialLink();
+    const auto recurso = valores_del_recurso();
+    struct Caso {
+        std::size_t fallida; // 0-based: serial, SO, clock, identity
+        sim::Fault fallo;
+    };
+    const Caso casos[] = {{0, sim::Fault::Exception},
+                          {1, sim::Fault::Silent},
+                          {1, sim::Fault::Exception},
+                          {2, sim::Fault::Exception},
+                          {3, sim::Fault::Exception}};
+    poner_registros(0, {0x1234, 0x5678});
+    poner_registros(9, {0x4120, 0x0000});
+    poner_registros(60, {0x0530, 0x1303, 0x2512, 0x2400});
+    // The device is reached by broadcast; a successful identity read would
+    // replace 0 with its address 1.
+    SetCtrlVal(panel_principal, MAIN_ID, 0);
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(testing::Message()
+                     << "read " << c.fallida + 1 << " fails, fault " << static_cast<int>(c.fallo));
+        server.clearRequests();
+        popups.clear();
+        // After read k the device has had k requests: the next one fails.
+        if (c.fallida == 0)
+            slave.setFault(c.fallo, 1);
+        else
+            faultWhen([k = c.fallida](std::size_t n) { return n == k; }, c.fallo);
+
+        ASSERT_EQ(abrir(), 0);
+        EXPECT_EQ(noAnswerPopups(), 1);
+        EXPECT_EQ(popups.size(), 1u);
+        EXPECT_EQ(server.requests().size(), c.fallida + 1);
+        ASSERT_GT(panel_salidas, 0);
+        EXPECT_FALSE(principal_visible());
+
+        const auto v = valores(panel_salidas);
+        // Filled so far: serial [0], SO [1], clock [2..7]; identity and baud
+        // only when everything was read.
+        const std::size_t llenos[] = {0, 1, 2, 8};
+        for (std::size_t i = llenos[c.fallida]; i < v.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(v[i], recurso[i]);
+        }
+        if (c.fallida > 0) {
+            EXPECT_EQ(entero(CONFIG_SERIAL), 12345678);
+        }
+        if (c.fallida > 1) {
+            EXPECT_EQ(real(CONFIG_SO), 10.0);
+        }
+        if (c.fallida > 2) {
+            EXPECT_EQ(entero(CONFIG_YEAR), 2024);
+        }
+        EXPECT_EQ(identidad, 0);
+        commit(panel_salidas, CONFIG_EXIT);
+    }
+}
+
+TEST_F(ConfiguracionTest, PassesAnyFloatTheDeviceSendsToTheSoControl) {
+    openSerialLink();
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        std::array<uint16_t, 2> regs;
+        float valor;
+        const char* texto; // what the control shows, when fixed
+    } casos[] = {
+        {{0x7FC0, 0x0000}, std::numeric_limits<float>::quiet_NaN(), "NaN"},
+        {{0x7F80, 0x0000}, inf, "+Inf"},
+        {{0xFF80, 0x0000}, -inf, "-Inf"},
+        {{0x7F7F, 0xFFFF}, std::numeric_limits<float>::max(), nullptr},
+        {{0x0000, 0x0001}, std::numeric_limits<float>::denorm_min(), nullptr},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.regs[0] << " " << c.regs[1]);
+        poner_registros(9, {c.regs[0], c.regs[1]});
+        ASSERT_EQ(abrir(), 0);
+        const double v = real(CONFIG_SO);
+        if (std::isnan(c.valor))
+            EXPECT_TRUE(std::isnan(v));
+        else
+            EXPECT_EQ(v, static_cast<double>(c.valor));
+        if (c.texto) {
+            EXPECT_EQ(mostrado(CONFIG_SO), c.texto);
+        }
+        EXPECT_EQ(entero(CONFIG_ID), 1); // the reads after it went on
+        commit(panel_salidas, CONFIG_EXIT);
+    }
+    EXPECT_TRUE(popups.empty());
+}
+
+TEST_F(ConfiguracionTest, WithoutItsResourceReturnsMinusOneAndReadsNothing) {
+    openSerialLink();
+    QTemporaryDir vacio;
+    ASSERT_TRUE(vacio.isValid());
+    platform::setProjectDirOverride(vacio.path().toStdString());
+    const int resultado = abrir();
+    platform::setProjectDirOverride("");
+    EXPECT_EQ(resultado, -1);
+    EXPECT_EQ(panel_salidas, 0);
+    EXPECT_TRUE(principal_visible()); // the operator is not left without a window
+    EXPECT_TRUE(server.requests().empty());
+    EXPECT_TRUE(popups.empty());
+}
+
+} // namespace
