@@ -295,7 +295,8 @@ TEST_F(Resources, MeasurementValuesAreNamedByTheirCaptionAndPosition) {
 }
 
 // Values and ranges the program takes from the resource: the link starts
-// closed on 9600 baud, and every input admits exactly what the device takes.
+// closed on 9600 baud, and every input admits exactly what the device takes
+// (a serial number with non-decimal digits decodes to at most 166666665).
 TEST_F(Resources, IntegerInputsStartAndStayWithinTheDevicesRanges) {
     const struct {
         int panel;
@@ -303,7 +304,7 @@ TEST_F(Resources, IntegerInputsStartAndStayWithinTheDevicesRanges) {
         int value, min, max;
     } rows[] = {
         {MAIN, MAIN_TCP_PORT, 502, 1, 65535},    {MAIN, MAIN_ID, 1, 0, 255},
-        {CONFIG, CONFIG_ID, 1, 0, 255},          {CONFIG, CONFIG_SERIAL, 0, 0, 99999999},
+        {CONFIG, CONFIG_ID, 1, 0, 255},          {CONFIG, CONFIG_SERIAL, 0, 0, 999999999},
         {CONFIG, CONFIG_YEAR, 2000, 2000, 2099}, {CONFIG, CONFIG_HOUR, 0, 0, 0x23},
         {CONFIG, CONFIG_MINUTE, 0, 0, 0x59},     {CONFIG, CONFIG_SECOND, 0, 0, 0x59},
         {CONFIG, CONFIG_DAY, 1, 1, 0x31},        {CONFIG, CONFIG_MONTH, 1, 1, 0x12},

@@ -163,13 +163,12 @@ constexpr Formato RTU{0, 2};
 constexpr Formato TCP{6, 0};
 
 Bytes mbap(uint16_t id, Bytes pdu, int protocolo = 0) {
-    Bytes t = {static_cast<uint8_t>(id >> 8),
-               static_cast<uint8_t>(id),
-               0,
-               static_cast<uint8_t>(protocolo),
-               0,
-               static_cast<uint8_t>(pdu.size())};
-    t.insert(t.end(), pdu.begin(), pdu.end());
+    Bytes t(6 + pdu.size());
+    t[0] = static_cast<uint8_t>(id >> 8);
+    t[1] = static_cast<uint8_t>(id);
+    t[3] = static_cast<uint8_t>(protocolo);
+    t[5] = static_cast<uint8_t>(pdu.size());
+    std::copy(pdu.begin(), pdu.end(), t.begin() + 6);
     return t;
 }
 
