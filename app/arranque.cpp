@@ -1,4 +1,5 @@
 // Start-up, the exit question and the information popup.
+#include "app/arranque.h"
 #include "app/callbacks.h"
 #include "app/globales.h"
 #include "app/plova.h"
@@ -66,6 +67,16 @@ bool pedir_identidad() {
     return true;
 }
 
+// Ends start-up before the main panel was ever shown.
+int abandonar(int estado) {
+    DiscardPanel(panel_principal);
+    panel_principal = 0;
+    return estado;
+}
+
+} // namespace
+
+// Labels of the main panel that come from the text table.
 void rotular_panel_principal() {
     SetCtrlAttribute(panel_principal, MAIN_CONFIG, ATTR_LABEL_TEXT,
                      texto_etiqueta(TXT_CONFIGURACION));
@@ -77,14 +88,10 @@ void rotular_panel_principal() {
     SetCtrlAttribute(panel_principal, MAIN_TARIFF, ATTR_LABEL_TEXT, texto_etiqueta(TXT_TARIFAS));
 }
 
-// Ends start-up before the main panel was ever shown.
-int abandonar(int estado) {
-    DiscardPanel(panel_principal);
-    panel_principal = 0;
-    return estado;
+void nombrar_menus() {
+    SetMenuBarAttribute(menu, MENUBAR_LANGUAGE, ATTR_MENU_NAME, texto_etiqueta(TXT_IDIOMA));
+    SetMenuBarAttribute(menu, MENUBAR_INFO, ATTR_MENU_NAME, texto_etiqueta(TXT_INFORMACION));
 }
-
-} // namespace
 
 int plova_main(int argc, char** argv) {
     if (InitCVIRTE(argc, argv) == 0) return -1;
@@ -120,8 +127,7 @@ int plova_main(int argc, char** argv) {
     menu = GetPanelMenuBar(panel_principal);
     SetMenuBarAttribute(menu, MENUBAR_LANGUAGE_1, ATTR_CHECKED, idioma == 1 ? 1 : 0);
     SetMenuBarAttribute(menu, MENUBAR_LANGUAGE_2, ATTR_CHECKED, idioma == 2 ? 1 : 0);
-    SetMenuBarAttribute(menu, MENUBAR_LANGUAGE, ATTR_MENU_NAME, texto_etiqueta(TXT_IDIOMA));
-    SetMenuBarAttribute(menu, MENUBAR_INFO, ATTR_MENU_NAME, texto_etiqueta(TXT_INFORMACION));
+    nombrar_menus();
 
     RunUserInterface();
     return 0;

@@ -1,4 +1,5 @@
 // Language menu: switches between languages 1 and 2 while the program runs.
+#include "app/arranque.h"
 #include "app/callbacks.h"
 #include "app/globales.h"
 #include "app/plova.h"
@@ -8,34 +9,6 @@
 #include "settings/ajustes.h"
 
 #include <string>
-
-namespace {
-
-// Texts by their number in the text table.
-constexpr int TXT_CONFIGURACION = 1;
-constexpr int TXT_LECTURAS = 2;
-constexpr int TXT_IDENTIDAD = 7;
-constexpr int TXT_PUERTO = 17;
-constexpr int TXT_INFORMACION = 18;
-constexpr int TXT_TARIFAS = 92;
-constexpr int TXT_BAUDIOS = 225;
-constexpr int TXT_ESTADO = 300;
-constexpr int TXT_IDIOMA = 341;
-
-void rotular_panel_principal() {
-    SetCtrlAttribute(panel_principal, MAIN_CONFIG, ATTR_LABEL_TEXT,
-                     texto_etiqueta(TXT_CONFIGURACION));
-    SetCtrlAttribute(panel_principal, MAIN_READINGS, ATTR_LABEL_TEXT, texto_etiqueta(TXT_LECTURAS));
-    SetCtrlAttribute(panel_principal, MAIN_TARIFF, ATTR_LABEL_TEXT, texto_etiqueta(TXT_TARIFAS));
-    SetCtrlAttribute(panel_principal, MAIN_PORT, ATTR_LABEL_TEXT, texto_etiqueta(TXT_PUERTO));
-    SetCtrlAttribute(panel_principal, MAIN_ID, ATTR_LABEL_TEXT, texto_etiqueta(TXT_IDENTIDAD));
-    SetCtrlAttribute(panel_principal, MAIN_BAUD, ATTR_LABEL_TEXT, texto_etiqueta(TXT_BAUDIOS));
-    SetCtrlVal(panel_principal, MAIN_STATE, texto_etiqueta(TXT_ESTADO));
-    SetMenuBarAttribute(menu, MENUBAR_LANGUAGE, ATTR_MENU_NAME, texto_etiqueta(TXT_IDIOMA));
-    SetMenuBarAttribute(menu, MENUBAR_INFO, ATTR_MENU_NAME, texto_etiqueta(TXT_INFORMACION));
-}
-
-} // namespace
 
 void idioma(int, int menuItem, void*, int) {
     int numero = 0;
@@ -58,4 +31,5 @@ void idioma(int, int menuItem, void*, int) {
     if (!tabla) return;
     etiqueta = std::move(*tabla);
     rotular_panel_principal();
+    nombrar_menus();
 }

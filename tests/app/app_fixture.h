@@ -31,7 +31,7 @@
 namespace plova_test {
 
 class AppFixture : public ::testing::Test {
-protected:
+  protected:
     QTemporaryDir dir;
     sim::DeviceModel model;
     sim::Slave slave{model, 1};
@@ -81,8 +81,7 @@ protected:
 
     // Loads the text table of language `n` of the shipped language file.
     void useLanguage(int n) {
-        WT_RegWriteString(WT_KEY_HKLM, ruta_clave(SECCION_IDIOMA), VALOR_IDIOMA,
-                          std::to_string(n));
+        WT_RegWriteString(WT_KEY_HKLM, ruta_clave(SECCION_IDIOMA), VALOR_IDIOMA, std::to_string(n));
         auto tabla = Veko_AsignarIdioma();
         ASSERT_TRUE(tabla.has_value());
         etiqueta = *tabla;
@@ -144,6 +143,17 @@ protected:
         SetCtrlVal(panel_principal, MAIN_TCP_PORT, static_cast<int>(port));
         commit(panel_principal, MAIN_LINK);
         ASSERT_TRUE(linkOpen());
+    }
+
+    // Opens the link on COM 1 and then the configuration panel, which reads
+    // the device; the wire log starts empty afterwards.
+    void openConfigurationPanel() {
+        openSerialLink();
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(commit(panel_principal, MAIN_CONFIG), 0);
+        ASSERT_GT(panel_salidas, 0);
+        ASSERT_TRUE(popups.empty());
+        server.clearRequests();
     }
 
     void selectPort(int port) {

@@ -14,13 +14,9 @@ class AjustesEquipoTest : public AppFixture {
     void SetUp() override {
         AppFixture::SetUp();
         if (HasFatalFailure()) return;
-        openSerialLink();
+        openConfigurationPanel();
         if (HasFatalFailure()) return;
-        ASSERT_EQ(commit(panel_principal, MAIN_CONFIG), 0);
-        ASSERT_GT(panel_salidas, 0);
-        ASSERT_TRUE(popups.empty());
         ASSERT_EQ(identidad, 1);
-        server.clearRequests();
     }
 };
 

@@ -15,12 +15,7 @@ class RelojTest : public AppFixture {
     void SetUp() override {
         AppFixture::SetUp();
         if (HasFatalFailure()) return;
-        openSerialLink();
-        if (HasFatalFailure()) return;
-        ASSERT_EQ(commit(panel_principal, MAIN_CONFIG), 0);
-        ASSERT_GT(panel_salidas, 0);
-        ASSERT_TRUE(popups.empty());
-        server.clearRequests();
+        openConfigurationPanel();
     }
 
     // The clock write the device received last: registers 60-63 of slave 1.

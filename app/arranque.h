@@ -1,0 +1,8 @@
+// Start-up's labelling of the main panel, also used after a language change.
+#pragma once
+
+// Sets the main panel's labels, the state caption and the Tariffs label from
+// the text table.
+void rotular_panel_principal();
+// Names the language and information menus from the text table.
+void nombrar_menus();
