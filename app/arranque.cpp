@@ -74,6 +74,14 @@ int abandonar(int estado) {
     return estado;
 }
 
+// A stored port the ring does not list (a COM number above 16) is still the
+// port the link opens: give it an item, so the ring never shows another one.
+void mostrar_puerto() {
+    if (SetCtrlVal(panel_principal, MAIN_PORT, Puerto) >= 0) return;
+    InsertListItem(panel_principal, MAIN_PORT, -1, "COM " + std::to_string(Puerto), Puerto);
+    SetCtrlVal(panel_principal, MAIN_PORT, Puerto);
+}
+
 } // namespace
 
 // Labels of the main panel that come from the text table.
@@ -118,7 +126,7 @@ int plova_main(int argc, char** argv) {
     if (std::find(std::begin(VELOCIDADES), std::end(VELOCIDADES), velocidad) ==
         std::end(VELOCIDADES))
         velocidad = 9600;
-    SetCtrlVal(panel_principal, MAIN_PORT, Puerto);
+    mostrar_puerto();
     SetCtrlVal(panel_principal, MAIN_BAUD, velocidad);
 
     rotular_panel_principal();

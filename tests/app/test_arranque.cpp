@@ -146,9 +146,8 @@ TEST_F(Arranque, PortAndBaudRateDefaults) {
         EXPECT_EQ(Puerto, c.esperado_puerto);
         EXPECT_EQ(velocidad, c.esperado_baudios);
         EXPECT_EQ(vista.valor_baudios, c.esperado_baudios);
-        if (c.esperado_puerto <= 16 || c.esperado_puerto == 99) {
-            EXPECT_EQ(vista.valor_puerto, c.esperado_puerto);
-        }
+        // The ring always shows the port the link will open, even one it does not list.
+        EXPECT_EQ(vista.valor_puerto, c.esperado_puerto);
         DiscardPanel(panel_principal);
         panel_principal = 0;
     }
