@@ -70,7 +70,9 @@ int Veko_SeleccionarIdioma(int* idioma) {
     const int items = std::min(numero, static_cast<int>(nombres.size()));
     for (int k = 0; k < items; ++k)
         InsertListItem(LANGDLG, LANGDLG_RING, -1, nombres[static_cast<std::size_t>(k)], k + 1);
-    DisplayPanel(LANGDLG);
+    // Shown modal: while it waits for an answer, nothing else may end or
+    // re-enter the loop it runs (the exit question, the language menu again).
+    InstallPopup(LANGDLG);
 
     const int respuesta = RunUserInterface();
     // The loop may have been ended from elsewhere with the dialog still up.

@@ -296,7 +296,8 @@ TEST_F(Resources, MeasurementValuesAreNamedByTheirCaptionAndPosition) {
 
 // Values and ranges the program takes from the resource: the link starts
 // closed on 9600 baud, and every input admits exactly what the device takes
-// (a serial number with non-decimal digits decodes to at most 166666665).
+// (a serial number with non-decimal digits decodes to at most 166666665, and the
+// device-clock fields hold whatever byte the device sends, up to year byte 0xFF).
 TEST_F(Resources, IntegerInputsStartAndStayWithinTheDevicesRanges) {
     const struct {
         int panel;
@@ -305,9 +306,9 @@ TEST_F(Resources, IntegerInputsStartAndStayWithinTheDevicesRanges) {
     } rows[] = {
         {MAIN, MAIN_TCP_PORT, 502, 1, 65535},    {MAIN, MAIN_ID, 1, 0, 255},
         {CONFIG, CONFIG_ID, 1, 0, 255},          {CONFIG, CONFIG_SERIAL, 0, 0, 999999999},
-        {CONFIG, CONFIG_YEAR, 2000, 2000, 2099}, {CONFIG, CONFIG_HOUR, 0, 0, 0x23},
-        {CONFIG, CONFIG_MINUTE, 0, 0, 0x59},     {CONFIG, CONFIG_SECOND, 0, 0, 0x59},
-        {CONFIG, CONFIG_DAY, 1, 1, 0x31},        {CONFIG, CONFIG_MONTH, 1, 1, 0x12},
+        {CONFIG, CONFIG_YEAR, 2000, 2000, 2165}, {CONFIG, CONFIG_HOUR, 0, 0, 0xFF},
+        {CONFIG, CONFIG_MINUTE, 0, 0, 0xFF},     {CONFIG, CONFIG_SECOND, 0, 0, 0xFF},
+        {CONFIG, CONFIG_DAY, 1, 0, 0xFF},        {CONFIG, CONFIG_MONTH, 1, 0, 0xFF},
         {TARIFF, TARIFF_HOUR, 0, 0, 23},         {TARIFF, TARIFF_MINUTE, 0, 0, 59},
         {TARIFF, TARIFF_RATE, 1, 1, 4},          {TARIFF, TARIFF_PROFILE, 1, 1, 8},
         {TARIFF, TARIFF_WEEKEND, 1, 0, 8},       {TARIFF, TARIFF_PROFILE_SHOWN, 0, 0, 8},

@@ -29,6 +29,8 @@ TEST_F(Dialogo, LayoutAndAnswer) {
             controles.push_back({id, w->geometry(), boton ? boton->text().toStdString() : ""});
         }
         ventana = platform::panelWidget(LANGDLG)->geometry();
+        // The rest of the program takes no input until the dialog is answered.
+        EXPECT_EQ(platform::panelWidget(LANGDLG)->windowModality(), Qt::ApplicationModal);
         responder();
     });
     int elegido = 0;
