@@ -12,6 +12,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace platform::ui_detail {
@@ -108,6 +109,14 @@ void leaveBusy() {
     if (--g_busy == 0) QApplication::restoreOverrideCursor();
 }
 
+// Controls whose callbacks are running now, innermost last.
+std::vector<std::pair<int, int>> g_running;
+
+bool running(int panel, int control) {
+    return std::find(g_running.begin(), g_running.end(), std::pair{panel, control}) !=
+           g_running.end();
+}
+
 void flushTicks();
 
 void scheduleFlush() {
@@ -118,17 +127,20 @@ void scheduleFlush() {
 
 void flushTicks() {
     g_flushQueued = false;
-    while (g_depth == 0 && !g_pending.empty()) {
-        const PendingTick t = g_pending.front();
-        g_pending.erase(g_pending.begin());
-        Control* c = findControl(t.panel, t.control);
-        if (!c) continue;
-        if (!t.forced && (c->kind != Kind::Timer || !c->enabled)) continue;
-        // The next regular tick comes a full interval after this late one.
-        if (c->timer && c->timer->isActive()) c->timer->start();
+    if (g_depth > 0 || g_pending.empty()) return;
+    // One late tick per turn of the event loop: a callback slower than its
+    // timer's interval must not keep the loop from ever getting a turn.
+    const PendingTick t = g_pending.front();
+    g_pending.erase(g_pending.begin());
+    const Control* c = findControl(t.panel, t.control);
+    if (c && (t.forced || (c->kind == Kind::Timer && c->enabled))) {
         int result = 0;
         raiseCtrlEvent(t.panel, t.control, EVENT_TIMER_TICK, 0, 0, &result);
+        // The next regular tick comes a full interval after this late one.
+        c = findControl(t.panel, t.control);
+        if (c && c->timer && c->timer->isActive()) c->timer->start();
     }
+    if (!g_pending.empty()) scheduleFlush();
 }
 
 void queueTick(int panel, int control, bool forced) {
@@ -183,13 +195,18 @@ int raiseCtrlEvent(int panel, int control, int event, int d1, int d2, int* resul
     const CtrlCallbackPtr fn = c->callback;
     void* const data = c->callbackData;
     CallbackScope scope;
+    g_running.push_back({panel, control});
     *result = fn(panel, control, event, data, d1, d2);
+    g_running.pop_back();
     return 0;
 }
 
 void timerFired(int panel, int control) {
     const Control* c = findControl(panel, control);
     if (!c || !c->enabled) return;
+    // A timer whose own callback is still running does not tick again
+    // meanwhile, however it was started.
+    if (running(panel, control)) return;
     if (g_depth > 0) {
         queueTick(panel, control, false);
         return;

@@ -209,3 +209,29 @@ TEST_F(GuiTest, BusyWaitShowsBusyCursorAndSwallowsInput) {
     settle();
     EXPECT_EQ(recorder().commits, (std::vector<Event>{{panel, BUTTON, EVENT_COMMIT}}));
 }
+
+// A timer whose callback outlasts its interval, once one of its ticks came
+// late: the loop still gets its turns, so the operator (and QuitUserInterface)
+// can still end it.
+TEST_F(GuiTest, SlowLateTicksStillLeaveTheLoopItsTurns) {
+    const int panel = load(kKindsPanel); // 10 ms timer, started below
+    recorder().onTick = [](int, int) { platform::waitWithoutInput(0.03); };
+    recorder().onCommit = [](int, int) { platform::waitWithoutInput(0.05); }; // a tick falls due
+    bool rescued = false;
+    QTimer::singleShot(0, qApp, [panel] {
+        int result = 0;
+        CallCtrlCallback(panel, BUTTON, EVENT_COMMIT, 0, 0, &result);
+    });
+    QTimer::singleShot(300, qApp, [] { QuitUserInterface(7); });
+    // A bound, so a broken loop fails the test instead of hanging it.
+    QTimer::singleShot(5000, qApp, [&, panel] {
+        rescued = true;
+        SetCtrlAttribute(panel, TIMER, ATTR_ENABLED, 0);
+        QuitUserInterface(-1);
+    });
+    ASSERT_EQ(SetCtrlAttribute(panel, TIMER, ATTR_ENABLED, 1), 0);
+    EXPECT_EQ(RunUserInterface(), 7);
+    EXPECT_FALSE(rescued);
+    SetCtrlAttribute(panel, TIMER, ATTR_ENABLED, 0);
+    EXPECT_GE(recorder().ticks.size(), 2u);
+}
