@@ -16,6 +16,7 @@
 #include "platform/ui_seams.h"
 #include "platform/util.h"
 #include "settings/ajustes.h"
+#include "tests/common/idioma_guardado.h"
 #include "tests/i18n/guion.h"
 
 #include <QDir>
@@ -95,16 +96,8 @@ class ArranqueFixture : public ::testing::Test {
         platform::setProjectDirOverride(proyecto.toStdString());
     }
 
-    static void guardar_idioma(const std::string& texto) {
-        WT_RegWriteString(WT_KEY_HKLM, ruta_clave(SECCION_IDIOMA), VALOR_IDIOMA, texto);
-    }
-    static std::optional<std::string> idioma_guardado() {
-        std::string texto;
-        if (WT_RegReadString(WT_KEY_HKLM, ruta_clave(SECCION_IDIOMA), VALOR_IDIOMA, texto, 300,
-                             nullptr) < 0)
-            return std::nullopt;
-        return texto;
-    }
+    static void guardar_idioma(const std::string& texto) { plova_test::guardar_idioma(texto); }
+    static std::optional<std::string> idioma_guardado() { return plova_test::idioma_guardado(); }
     std::string texto_registro() const {
         QFile f(dir.filePath("registry.reg"));
         if (!f.open(QIODevice::ReadOnly)) return {};

@@ -7,6 +7,7 @@
 #include "platform/ui_seams.h"
 #include "platform/util.h"
 #include "settings/ajustes.h"
+#include "tests/common/idioma_guardado.h"
 #include "tests/i18n/guion.h"
 
 #include <QFile>
@@ -60,17 +61,8 @@ class IdiomasFixture : public ::testing::Test {
         f.write(texto.data(), static_cast<qint64>(texto.size()));
     }
 
-    static void guardar_idioma(const std::string& texto) {
-        WT_RegWriteString(WT_KEY_HKLM, ruta_clave(SECCION_IDIOMA), VALOR_IDIOMA, texto);
-    }
-    // The stored language as text, or nothing when there is no such REG_SZ value.
-    static std::optional<std::string> idioma_guardado() {
-        std::string texto;
-        if (WT_RegReadString(WT_KEY_HKLM, ruta_clave(SECCION_IDIOMA), VALOR_IDIOMA, texto, 300,
-                             nullptr) < 0)
-            return std::nullopt;
-        return texto;
-    }
+    static void guardar_idioma(const std::string& texto) { plova_test::guardar_idioma(texto); }
+    static std::optional<std::string> idioma_guardado() { return plova_test::idioma_guardado(); }
 
     // Veko_AsignarIdioma with the language dialog answered by `paso` if it opens.
     std::optional<TablaTextos> asignar(std::function<void()> paso = {}) {
