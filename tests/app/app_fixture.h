@@ -17,6 +17,7 @@
 #include "platform/util.h"
 #include "settings/ajustes.h"
 #include "sim/sim.h"
+#include "tests/common/popups_guion.h"
 
 #include <QTemporaryDir>
 #include <cstddef>
@@ -45,13 +46,7 @@ class AppFixture : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         platform::setRegistryFileOverride(dir.filePath("registry.reg").toStdString());
-        platform::setPopupHandler([this](const platform::PopupRequest& r) {
-            popups.push_back(r);
-            if (answers.empty()) return platform::PopupAnswer{1, ""};
-            auto a = answers.front();
-            answers.pop_front();
-            return a;
-        });
+        responder_popups(popups, answers);
         platform::setDelayHook([this](double s) {
             pauses.push_back(s);
             return 0.0;

@@ -17,6 +17,7 @@
 #include "platform/util.h"
 #include "settings/ajustes.h"
 #include "tests/common/idioma_guardado.h"
+#include "tests/common/popups_guion.h"
 #include "tests/i18n/guion.h"
 
 #include <QDir>
@@ -42,13 +43,7 @@ class ArranqueFixture : public ::testing::Test {
         ASSERT_TRUE(dir.isValid());
         GetProjectDir(bin);
         platform::setRegistryFileOverride(dir.filePath("registry.reg").toStdString());
-        platform::setPopupHandler([this](const platform::PopupRequest& r) {
-            popups.push_back(r);
-            if (answers.empty()) return platform::PopupAnswer{1, ""};
-            auto a = answers.front();
-            answers.pop_front();
-            return a;
-        });
+        responder_popups(popups, answers);
         platform::setDelayHook([](double) { return 0.0; });
         identidad = -1;
         Puerto = -1;
