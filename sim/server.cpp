@@ -30,12 +30,34 @@ constexpr int kSecondPartMs = 50; // SplitReply and StaleReply: the later part
 
 enum class Framing { Mbap, Rtu };
 
+// Bytes a reply is followed by under ExtraBytes: the start of a frame of
+// either framing, so that any of them kept for the next reply would spoil it.
+const Bytes kExtraBytes = {0x00, 0x01, 0x03, 0x10};
+
 // Where a request came from and how its reply goes back.
 struct Link {
     Framing framing;
     const char* name;
     QObject* context; // timers for late replies die with it
     std::function<void(const Bytes&)> send;
+    std::function<void()> close; // empty where the link cannot be closed (serial line)
+};
+
+// A part of a reply that is to go out later, counted from when it is
+// scheduled until it has gone out or its timer died with its connection.
+class LaterPart {
+  public:
+    explicit LaterPart(std::shared_ptr<int> count) : count_(std::move(count)) { ++*count_; }
+    ~LaterPart() { done(); }
+    LaterPart(const LaterPart&) = delete;
+    LaterPart& operator=(const LaterPart&) = delete;
+    void done() {
+        if (count_) --*count_;
+        count_.reset();
+    }
+
+  private:
+    std::shared_ptr<int> count_;
 };
 
 std::string hex(std::span<const uint8_t> bytes) {
@@ -68,6 +90,12 @@ const char* faultName(Fault f) {
         return "wrong address";
     case Fault::ShortRead:
         return "short read";
+    case Fault::ExtraBytes:
+        return "extra bytes";
+    case Fault::CloseMidWait:
+        return "close instead of a reply";
+    case Fault::CloseMidReply:
+        return "close in the middle of the reply";
     }
     return "?";
 }
@@ -88,6 +116,7 @@ struct Server::Impl {
     std::vector<QTcpServer*> listeners;
     std::vector<std::unique_ptr<Pty>> ptys;
     std::map<std::string, Bytes> lastReply; // per transport kind, for StaleReply
+    std::shared_ptr<int> laterParts = std::make_shared<int>(0);
 
     explicit Impl(Server& s) : owner(s) {}
 
@@ -127,12 +156,19 @@ uint16_t Server::Impl::listen(Framing framing, uint16_t port, const std::string&
 void Server::Impl::serve(QTcpSocket* socket, Framing framing) {
     const char* name = framing == Framing::Mbap ? "modbus-tcp" : "rtu-over-tcp";
     QPointer<QTcpSocket> guard(socket);
-    const Link link{framing, name, socket, [this, guard, name](const Bytes& bytes) {
-                        if (!guard) return;
-                        log("tx", name, bytes);
-                        guard->write(reinterpret_cast<const char*>(bytes.data()),
-                                     static_cast<qint64>(bytes.size()));
-                    }};
+    const auto send = [this, guard, name](const Bytes& bytes) {
+        if (!guard) return;
+        log("tx", name, bytes);
+        guard->write(reinterpret_cast<const char*>(bytes.data()),
+                     static_cast<qint64>(bytes.size()));
+        guard->flush();
+    };
+    const auto close = [this, guard, name] {
+        if (!guard) return;
+        log("closing", name, {});
+        guard->disconnectFromHost();
+    };
+    const Link link{framing, name, socket, send, close};
     auto stream = std::make_shared<Bytes>();
     QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, link, stream] {
@@ -175,6 +211,10 @@ void Server::Impl::takeFrame(const Link& link, const Bytes& frame) {
     const Fault fault = slave.takeFault();
     if (fault != Fault::None) log(faultName(fault), link.name, {});
     if (fault == Fault::Silent) return;
+    if (fault == Fault::CloseMidWait) {
+        if (link.close) link.close();
+        return;
+    }
 
     Bytes reply;
     if (fault == Fault::Exception) {
@@ -200,15 +240,27 @@ void Server::Impl::takeFrame(const Link& link, const Bytes& frame) {
 
 void Server::Impl::sendReply(const Link& link, Fault fault, const Bytes& wire) {
     Bytes stale = std::exchange(lastReply[link.name], wire);
-    const auto later = [&link](int ms, Bytes bytes) {
-        QTimer::singleShot(ms, link.context,
-                           [send = link.send, bytes = std::move(bytes)] { send(bytes); });
+    const auto later = [this, &link](int ms, Bytes bytes) {
+        auto part = std::make_shared<LaterPart>(laterParts);
+        QTimer::singleShot(ms, link.context, [send = link.send, bytes = std::move(bytes), part] {
+            send(bytes);
+            part->done();
+        });
     };
+    const auto half = static_cast<long>(wire.size() / 2);
     switch (fault) {
-    case Fault::SplitReply: {
-        const auto half = static_cast<long>(wire.size() / 2);
+    case Fault::SplitReply:
         link.send(Bytes(wire.begin(), wire.begin() + half));
         later(kSecondPartMs, Bytes(wire.begin() + half, wire.end()));
+        break;
+    case Fault::CloseMidReply:
+        link.send(Bytes(wire.begin(), wire.begin() + half));
+        if (link.close) link.close();
+        break;
+    case Fault::ExtraBytes: {
+        Bytes more = wire;
+        more.insert(more.end(), kExtraBytes.begin(), kExtraBytes.end());
+        link.send(more);
         break;
     }
     case Fault::Delayed:
@@ -249,8 +301,11 @@ void Server::Impl::readPty(Pty& pty) {
     framing::takeRtuRequests(pty.stream, frames, dropped);
     if (!dropped.empty()) log("dropped", "serial", dropped);
     Pty* target = &pty;
-    const Link link{Framing::Rtu, "serial", &owner,
-                    [this, target](const Bytes& bytes) { writePty(*target, bytes); }};
+    const Link link{Framing::Rtu,
+                    "serial",
+                    &owner,
+                    [this, target](const Bytes& bytes) { writePty(*target, bytes); },
+                    {}};
     for (const Bytes& frame : frames)
         takeFrame(link, frame);
 }
@@ -291,6 +346,10 @@ Server::~Server() {
         ::close(pty->master);
         ::close(pty->slave);
     }
+}
+
+bool Server::sending() const {
+    return *impl_->laterParts > 0;
 }
 
 uint16_t Server::listenModbusTcp(uint16_t port, const std::string& host) {

@@ -65,14 +65,17 @@ class DeviceModel {
 // Ways the device can misbehave, for tests.
 enum class Fault {
     None,
-    Silent,       // no reply at all
-    BadCrc,       // reply with a corrupted CRC (RTU framings)
-    Exception,    // exception reply (code 4) to whatever was asked
-    SplitReply,   // reply sent in two parts, ~50 ms apart
-    Delayed,      // reply sent after delayMs
-    StaleReply,   // first a copy of the previous reply (old transaction id), then the real one
-    WrongAddress, // reply names another slave
-    ShortRead,    // read reply with one register fewer than asked
+    Silent,        // no reply at all
+    BadCrc,        // reply with a corrupted CRC (RTU framings)
+    Exception,     // exception reply (code 4) to whatever was asked
+    SplitReply,    // reply sent in two parts, ~50 ms apart
+    Delayed,       // reply sent after delayMs
+    StaleReply,    // first a copy of the previous reply (old transaction id), then the real one
+    WrongAddress,  // reply names another slave
+    ShortRead,     // read reply with one register fewer than asked
+    ExtraBytes,    // the reply followed by a few garbage bytes in the same send
+    CloseMidWait,  // TCP: the connection is closed instead of a reply
+    CloseMidReply, // TCP: the first half of the reply, then the connection is closed
 };
 
 // Modbus slave logic: one request PDU in, one reply PDU out.
@@ -124,8 +127,11 @@ class Slave {
 // Faults are taken per request the device would answer. BadCrc leaves Modbus
 // TCP replies (which carry no CRC) alone; ShortRead leaves replies other than
 // a read's alone; StaleReply sends the previous reply of the same transport
-// kind (nothing when there is none), then the real one ~50 ms later. Silent
-// and Exception requests do not touch the registers.
+// kind (nothing when there is none), then the real one ~50 ms later. Silent,
+// CloseMidWait and Exception requests do not touch the registers. A serial
+// line cannot be closed: there CloseMidWait sends nothing and CloseMidReply
+// only the first half. Replies go out on TCP at once (flushed), not at the
+// next turn of the event loop.
 class Server : public QObject {
     Q_OBJECT
   public:
@@ -145,6 +151,9 @@ class Server : public QObject {
     // header), oldest first.
     const std::vector<std::vector<uint8_t>>& requests() const { return requests_; }
     void clearRequests() { requests_.clear(); }
+    // True while part of a reply is still to go out later (SplitReply,
+    // Delayed, StaleReply), so a test can let it arrive before going on.
+    bool sending() const;
     // Log each frame in hex to stderr.
     void setLogging(bool on) { logging_ = on; }
 

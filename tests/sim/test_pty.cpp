@@ -129,4 +129,35 @@ TEST_F(PtyDevice, BadCrcFaultOnTheLine) {
     EXPECT_NE(hex(line.received()), hex(good));
 }
 
+// A line cannot be closed: the closing faults send nothing or half the
+// reply, ExtraBytes garbage behind it; the next request is answered as usual.
+TEST_F(PtyDevice, ClosingFaultsAndExtraBytesOnTheLine) {
+    const Bytes reply = rtu({0x01, 0x03, 0x02, 0x00, 0x01});
+    const Bytes half(reply.begin(), reply.begin() + static_cast<long>(reply.size() / 2));
+    const Bytes next = rtu({0x01, 0x03, 0x02, 0x25, 0x80});
+    struct Row {
+        sim::Fault fault;
+        Bytes first;
+    };
+    const Row rows[] = {
+        {sim::Fault::CloseMidWait, {}},
+        {sim::Fault::CloseMidReply, half},
+        {sim::Fault::ExtraBytes, join({reply, {0x00, 0x01, 0x03, 0x10}})},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(static_cast<int>(row.fault));
+        sim::Server server(slave);
+        const std::string path = server.openPty();
+        ASSERT_FALSE(path.empty());
+        Line line(path);
+        ASSERT_TRUE(line.open());
+        slave.setFault(row.fault, 1);
+        line.send(rtu({0x01, 0x03, 0x00, 0x02, 0x00, 0x01}));
+        line.send(rtu({0x01, 0x03, 0x00, 0x03, 0x00, 0x01}));
+        const Bytes expected = join({row.first, next});
+        ASSERT_TRUE(line.awaitBytes(expected.size()));
+        EXPECT_EQ(hex(line.received()), hex(expected));
+    }
+}
+
 } // namespace

@@ -205,6 +205,64 @@ TEST_F(Device, FaultsShowOnTheWire) {
     }
 }
 
+// Faults that put garbage behind a reply or end the connection: request Q
+// gets the fault, then request R follows where the connection is still there.
+TEST_F(Device, ExtraBytesAndClosingFaults) {
+    using sim::Fault;
+    const Bytes q = {0x01, 0x03, 0x00, 0x00, 0x00, 0x02};
+    const Bytes rq = {0x01, 0x03, 0x04, 0x20, 0x23, 0x04, 0x17};
+    const Bytes garbage = {0x00, 0x01, 0x03, 0x10};
+    struct Row {
+        Fault fault;
+        bool mbapFraming;
+        bool closes;
+    };
+    const Row rows[] = {
+        {Fault::ExtraBytes, false, false},   {Fault::ExtraBytes, true, false},
+        {Fault::CloseMidWait, false, true},  {Fault::CloseMidWait, true, true},
+        {Fault::CloseMidReply, false, true}, {Fault::CloseMidReply, true, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << (row.mbapFraming ? "modbus-tcp " : "rtu-over-tcp ")
+                                        << static_cast<int>(row.fault));
+        sim::Server fresh(slave);
+        simtest::TcpClient c;
+        ASSERT_TRUE(
+            c.connectTo(row.mbapFraming ? fresh.listenModbusTcp() : fresh.listenRtuOverTcp()));
+        const auto frame = [&](uint16_t tid, const Bytes& pdu) {
+            return row.mbapFraming ? mbap(tid, pdu) : rtu(pdu);
+        };
+        const Bytes whole = frame(1, rq);
+        slave.setFault(row.fault, 1);
+        c.send(frame(1, q));
+        if (row.closes) {
+            ASSERT_TRUE(c.awaitClosed());
+            const Bytes half(whole.begin(), whole.begin() + static_cast<long>(whole.size() / 2));
+            EXPECT_EQ(hex(c.received()), hex(row.fault == Fault::CloseMidReply ? half : Bytes{}));
+            continue;
+        }
+        c.send(frame(2, kRead2));
+        const Bytes expected = join({whole, garbage, frame(2, kReg2)});
+        ASSERT_TRUE(c.awaitBytes(expected.size()));
+        EXPECT_EQ(hex(c.received()), hex(expected));
+    }
+}
+
+TEST_F(Device, SendingTellsWhileALatePartIsDue) {
+    const uint16_t port = server.listenRtuOverTcp();
+    ASSERT_TRUE(client.connectTo(port));
+    EXPECT_FALSE(server.sending());
+    slave.setFault(sim::Fault::Delayed, 1, 100);
+    client.send(rtu(kRead2));
+    ASSERT_TRUE(simtest::waitFor([this] { return !server.requests().empty(); }));
+    EXPECT_TRUE(server.sending());
+    EXPECT_TRUE(client.received().empty());
+    ASSERT_TRUE(simtest::waitFor([this] { return !server.sending(); }));
+    // The late part went out whole when it was no longer due.
+    ASSERT_TRUE(client.awaitBytes(rtu(kReg2).size()));
+    EXPECT_EQ(hex(client.received()), hex(rtu(kReg2)));
+}
+
 TEST_F(Device, SplitReplyComesInTwoPartsAroundTheNextReply) {
     for (const bool mbapFraming : {false, true}) {
         SCOPED_TRACE(mbapFraming ? "modbus-tcp" : "rtu-over-tcp");
