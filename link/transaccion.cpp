@@ -90,7 +90,26 @@ int recibir_serie(Intercambio& x, std::span<const uint8_t>& recibida) {
 
 // ---- TCP (Modbus TCP and RTU over TCP) ----
 
+// Chunks a connection may hand over in one go before a request: bytes that
+// came after the previous exchange ended.
+constexpr int MAX_TROZOS_SOBRANTES = 64;
+
+// Bytes that came after the previous exchange ended (a reply it gave up
+// waiting for, garbage behind its reply) answer no request of this one: they
+// are read and dropped before the request goes out, as the serial path
+// flushes its queues. Otherwise RTU over TCP, which has no transaction id,
+// would take a late reply as the answer to the next request.
+void descartar_sobrantes() {
+    TCP_Receptor = [](std::span<const uint8_t> trozo) { trazar_trama("rx dropped", trozo); };
+    for (int n = 0; n < MAX_TROZOS_SOBRANTES; ++n) {
+        TCP_Rx_Status = TCP_RX_ESPERANDO;
+        ProcessTCPEvents();
+        if (TCP_Rx_Status != TCP_RX_DATOS) break;
+    }
+}
+
 bool escribir_tcp(Intercambio& x, std::span<const uint8_t> trama) {
+    descartar_sobrantes();
     TCP_Receptor = [&x](std::span<const uint8_t> trozo) {
         trazar_trama("rx", trozo);
         x.ensamblado->anadir(trozo);

@@ -39,6 +39,9 @@ constexpr int PRIMER_PUERTO_TCP = 99;     // port numbers from here on are the T
 // - `expectedLength` sizes the replies of functions 14 and 20 only; the read
 //   and write replies are checked against the request itself.
 // - `tcpPort` and `ip` are used for port >= 99 only.
+// - TCP: bytes that came after the previous exchange ended (a reply given up
+//   on, garbage behind a reply) are read and dropped before the request goes
+//   out, as the serial line's queues are flushed.
 // - TCP: the chunks of a reply are put together until the frame is whole
 //   (MBAP: its length field; RTU: its function byte and byte count), within
 //   the same polls; a Modbus TCP frame with another transaction id is a late
