@@ -8,7 +8,7 @@
  * top-level window the program made, that is its first frame put on screen.
  * Peak memory is the process's VmHWM at that moment. The first run of each
  * is a warm-up; the medians of the next RUNS are printed as two table rows. */
-#include <errno.h>
+#include <dirent.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdio.h>
@@ -41,8 +41,36 @@ static double peak_mib(pid_t pid) {
     return kib / 1024.0;
 }
 
-/* One start: seconds to the first frame and MiB at that moment; 0 on failure. */
-static int run(const char* program, double* seconds, double* mib) {
+/* CPU seconds the process has run so far (all its threads), in ns steps. */
+static double cpu_s(pid_t pid) {
+    char path[64];
+    snprintf(path, sizeof path, "/proc/%d/schedstat", (int)pid);
+    FILE* f = fopen(path, "r");
+    double ns = -1;
+    if (!f) return -1;
+    if (fscanf(f, "%lf", &ns) != 1) ns = -1;
+    fclose(f);
+    /* schedstat is per thread group leader only: add the other threads. */
+    snprintf(path, sizeof path, "/proc/%d/task", (int)pid);
+    DIR* tasks = opendir(path);
+    if (!tasks) return ns / 1e9;
+    ns = 0;
+    for (struct dirent* e; (e = readdir(tasks)) != NULL;) {
+        if (e->d_name[0] == '.') continue;
+        char task[320];
+        snprintf(task, sizeof task, "/proc/%d/task/%s/schedstat", (int)pid, e->d_name);
+        FILE* t = fopen(task, "r");
+        double v = 0;
+        if (t && fscanf(t, "%lf", &v) == 1) ns += v;
+        if (t) fclose(t);
+    }
+    closedir(tasks);
+    return ns / 1e9;
+}
+
+/* One start: seconds to the first frame, MiB and CPU seconds at that moment;
+ * 0 on failure. */
+static int run(const char* program, double* seconds, double* mib, double* cpu) {
     const double start = now_s();
     const pid_t pid = fork();
     if (pid == 0) {
@@ -64,6 +92,7 @@ static int run(const char* program, double* seconds, double* mib) {
             } else if (type == damage_event + XCB_DAMAGE_NOTIFY) {
                 *seconds = now_s() - start;
                 *mib = peak_mib(pid);
+                *cpu = cpu_s(pid);
                 drawn = 1;
             }
             free(ev);
@@ -121,25 +150,31 @@ int main(int argc, char** argv) {
 
     double* t[2] = {calloc((size_t)runs, sizeof(double)), calloc((size_t)runs, sizeof(double))};
     double* m[2] = {calloc((size_t)runs, sizeof(double)), calloc((size_t)runs, sizeof(double))};
+    double* c[2] = {calloc((size_t)runs, sizeof(double)), calloc((size_t)runs, sizeof(double))};
     const char* programs[2] = {argv[2], argv[3]};
     for (int i = -1; i < runs; ++i) {
         for (int k = 0; k < 2; ++k) {
-            double s = 0, mib = 0;
-            if (!run(programs[k], &s, &mib)) {
+            double s = 0, mib = 0, cpu = 0;
+            if (!run(programs[k], &s, &mib, &cpu)) {
                 fprintf(stderr, "bench_startup: %s drew no window\n", programs[k]);
                 return 1;
             }
             if (i >= 0) {
                 t[k][i] = s;
                 m[k][i] = mib;
+                c[k][i] = cpu;
             }
         }
     }
     const double t0 = median(t[0], runs), t1 = median(t[1], runs);
     const double m0 = median(m[0], runs), m1 = median(m[1], runs);
+    const double c0 = median(c[0], runs), c1 = median(c[1], runs);
     printf("| start-up to the first window drawn | %.1f ms | bare Qt Widgets window: %.1f ms | "
            "%.3f× | ≤ 1.15× |\n",
            t0 * 1e3, t1 * 1e3, t0 / t1);
+    printf("| CPU time to the first window drawn (all threads) | %.1f ms | bare window: %.1f ms | "
+           "%.3f× | - |\n",
+           c0 * 1e3, c1 * 1e3, c0 / c1);
     printf("| peak memory at the first window | %.1f MiB | bare window: %.1f MiB | %.3f× | "
            "≤ 1.1× |\n",
            m0, m1, m0 / m1);
