@@ -24,7 +24,10 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <modbus/modbus.h>
 #include <sys/resource.h>
+
+#include <thread>
 
 namespace {
 
@@ -33,14 +36,19 @@ constexpr int kBitsPerByte = 11; // start, 8 data, parity, stop
 constexpr int kCycles = 6;       // timed cycles on the line
 constexpr int kPeriods = 2;      // whole timer periods of continuous measuring
 
-// The registers each read of a cycle asks for, in order.
-constexpr int kReads[] = {30, 8, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2};
+// The reads of a cycle, in order: first register and count.
+struct Read {
+    int first;
+    int count;
+};
+constexpr Read kReads[] = {{14, 30}, {52, 8},  {264, 2}, {306, 2}, {318, 2}, {330, 2},
+                           {342, 2}, {288, 2}, {312, 2}, {324, 2}, {336, 2}, {348, 2}};
 
 // Line time of one cycle: each request is 8 bytes, each reply 5 + 2n.
 double line_floor() {
     int bytes = 0;
-    for (int n : kReads)
-        bytes += 8 + 5 + 2 * n;
+    for (const Read& r : kReads)
+        bytes += 8 + 5 + 2 * r.count;
     const double reads = static_cast<double>(std::size(kReads));
     return bytes * kBitsPerByte / static_cast<double>(kBaud) + reads * PAUSA;
 }
@@ -117,6 +125,38 @@ void time_cycles() {
                bench::ratio(ours, floor), "≤ 1.02×");
 }
 
+// The same cycle by libmodbus on the same line: each read, then a 0.15 s
+// sleep on a precise clock. What the line, the relay and the device leave
+// above the floor, without the program.
+void reference_cycles(const std::string& line) {
+    modbus_t* ctx = modbus_new_rtu(line.c_str(), kBaud, 'E', 8, 1);
+    if (ctx == nullptr || modbus_connect(ctx) != 0 || modbus_set_slave(ctx, 1) != 0) {
+        std::fprintf(stderr, "bench_cycle: libmodbus cannot open %s\n", line.c_str());
+        if (ctx) modbus_free(ctx);
+        return;
+    }
+    std::vector<double> seconds;
+    int failed = 0;
+    for (int i = 0; i <= kCycles; ++i) {
+        const auto begin = bench::Clock::now();
+        for (const Read& r : kReads) {
+            uint16_t regs[125];
+            if (modbus_read_registers(ctx, r.first, r.count, regs) != r.count) ++failed;
+            const auto until = bench::Clock::now() + std::chrono::microseconds(150000);
+            std::this_thread::sleep_until(until);
+        }
+        if (i > 0) seconds.push_back(bench::seconds_since(begin)); // the first warms up
+    }
+    modbus_close(ctx);
+    modbus_free(ctx);
+    const double theirs = bench::median(seconds);
+    const double floor = line_floor();
+    std::string figure = "the same cycle by libmodbus, each read followed by a 0.15 s sleep";
+    if (failed > 0) figure += " (" + std::to_string(failed) + " reads failed)";
+    bench::row(figure, bench::duration(theirs), "floor: " + bench::duration(floor),
+               bench::ratio(theirs, floor), "-");
+}
+
 // CPU over whole timer periods: from the end of the first cycle to the end
 // of the last, each period being the 5 s interval and the cycle after it.
 void measure_cpu(const std::string& what) {
@@ -173,6 +213,7 @@ int main(int argc, char** argv) {
 
     if (!open_link(false, 0)) return 1;
     time_cycles();
+    reference_cycles(line_path.toStdString());
     if (!open_link(false, 0)) return 1;
     measure_cpu("serial at 9600 baud (emulated line)");
     if (!open_link(true, device.mbap)) return 1;
