@@ -163,7 +163,9 @@ int ComWrt(int port, const uint8_t* buffer, int count) {
         serial->write(reinterpret_cast<const char*>(buffer + direct), count - direct);
     if (rest < 0) return RS232_IO_ERROR;
     const qint64 queued = direct + rest;
-    serial->flush(); // hands over what the driver takes at once
+    // Hands over what the driver takes at once; after a direct write that
+    // filled the driver, the rest goes as it makes room.
+    if (direct == 0) serial->flush();
     // A callback run by the wait may close the port: watch it through a guard.
     const QPointer<QSerialPort> guard(serial);
     platform::waitWithoutInput(ports[port].timeout, [guard] {
