@@ -135,7 +135,9 @@ int recibir_tcp(Intercambio& x, std::span<const uint8_t>& recibida) {
     const Ensamblado& llegada = *x.ensamblado;
     int sondeos = 0;
     for (;;) {
-        Delay(INTERVALO_SONDEO);
+        // A poll pauses up to its interval but ends as soon as the connection
+        // delivers data or changes state: the reply is taken when it comes.
+        platform::delayUntil(INTERVALO_SONDEO, [] { return TCP_Rx_Status != TCP_RX_ESPERANDO; });
         ++sondeos;
         ProcessTCPEvents();
         const bool otro_evento = TCP_Rx_Status != TCP_RX_ESPERANDO && TCP_Rx_Status != TCP_RX_DATOS;

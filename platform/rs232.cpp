@@ -17,6 +17,10 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #endif
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <unistd.h>
+#endif
 
 const char* const PORTS_KEY_PATH = "SOFTWARE\\SerialPorts";
 
@@ -87,6 +91,27 @@ bool configure(QSerialPort& serial, const QString& path, long baudRate, int pari
            serial.setFlowControl(QSerialPort::NoFlowControl);
 }
 
+// With nothing queued before them, bytes go straight to the driver, which
+// takes a request whole at once: waking the port's write notifier would cost
+// the exchange several turns of the event loop. Returns the count taken (0
+// when the driver took none, or reported an error for the queued path to
+// meet and report).
+qint64 writeDirect(QSerialPort& serial, const uint8_t* buffer, int count) {
+#ifdef Q_OS_UNIX
+    if (serial.bytesToWrite() > 0 || serial.handle() < 0) return 0;
+    for (;;) {
+        const ssize_t n = ::write(serial.handle(), buffer, static_cast<size_t>(count));
+        if (n >= 0) return n;
+        if (errno != EINTR) return 0;
+    }
+#else
+    Q_UNUSED(serial);
+    Q_UNUSED(buffer);
+    Q_UNUSED(count);
+    return 0;
+#endif
+}
+
 } // namespace
 
 int OpenComConfig(int port, const std::string& deviceName, long baudRate, int parity, int dataBits,
@@ -133,9 +158,15 @@ int ComWrt(int port, const uint8_t* buffer, int count) {
     if (count == 0) return 0;
     if (lineFailed(*serial)) return RS232_IO_ERROR;
 
-    const qint64 queued = serial->write(reinterpret_cast<const char*>(buffer), count);
-    if (queued < 0) return RS232_IO_ERROR;
-    serial->flush(); // hands over what the driver takes at once
+    const qint64 direct = writeDirect(*serial, buffer, count);
+    if (direct == count) return count;
+    const qint64 rest =
+        serial->write(reinterpret_cast<const char*>(buffer + direct), count - direct);
+    if (rest < 0) return RS232_IO_ERROR;
+    const qint64 queued = direct + rest;
+    // Hands over what the driver takes at once; after a direct write that
+    // filled the driver, the rest goes as it makes room.
+    if (direct == 0) serial->flush();
     // A callback run by the wait may close the port: watch it through a guard.
     const QPointer<QSerialPort> guard(serial);
     platform::waitWithoutInput(ports[port].timeout, [guard] {

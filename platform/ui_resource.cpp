@@ -6,10 +6,12 @@
 #include "platform/util.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QResource>
 #include <QSpinBox>
@@ -26,6 +28,23 @@ namespace {
 std::map<QString, QString>& resourceRoots() {
     static std::map<QString, QString> roots;
     return roots;
+}
+
+// One loader for the program's life, without Designer's plug-ins: the panels
+// use Qt's own widgets only. A loader loads every plug-in in the designer
+// folder of each library path as it is built (on Debian that maps Qt Quick
+// and QML into the process), so it is built while there is no library path,
+// and the paths are put back at once.
+QUiLoader& loader() {
+    static QPointer<QUiLoader> shared;
+    if (!shared) {
+        const QStringList paths = QCoreApplication::libraryPaths();
+        QCoreApplication::setLibraryPaths({});
+        shared = new QUiLoader(QCoreApplication::instance());
+        QCoreApplication::setLibraryPaths(paths);
+        shared->clearPluginPaths();
+    }
+    return *shared;
 }
 
 QString resolve(const std::string& file) {
@@ -184,11 +203,10 @@ QWidget* loadResourceEntry(const std::string& file, const QString& entry, int* e
         qWarning("platform/ui: %s has no entry %s", qUtf8Printable(path), qUtf8Printable(entry));
         return nullptr;
     }
-    QUiLoader loader;
-    QWidget* widget = loader.load(&ui, nullptr);
+    QWidget* widget = loader().load(&ui, nullptr);
     if (!widget) {
         qWarning("platform/ui: %s of %s cannot be read: %s", qUtf8Printable(entry),
-                 qUtf8Printable(path), qUtf8Printable(loader.errorString()));
+                 qUtf8Printable(path), qUtf8Printable(loader().errorString()));
         return nullptr;
     }
     *error = 0;

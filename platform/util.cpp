@@ -1,7 +1,6 @@
 // Pauses, the program directory, file checks and the PC clock.
 #include "platform/util.h"
 
-#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -11,7 +10,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <limits>
 #include <thread>
 
@@ -25,14 +23,28 @@ int busyDepth = 0;
 
 // How often `until` is looked at even when no event woke the loop.
 constexpr int kPollMs = 5;
+// The event loop's timers have millisecond steps and may fire up to a
+// millisecond late: a wait runs the loop until about this close to its end,
+// then finishes in short steps on a precise clock.
+constexpr auto kFinish = std::chrono::milliseconds(1);
+constexpr auto kFinishStep = std::chrono::microseconds(250);
 
-// Seconds to whole milliseconds, with negative or NaN as 0 and a ceiling a
-// timer can hold (about 24 days).
-qint64 toMilliseconds(double seconds) {
-    if (!(seconds > 0)) return 0;
-    const double ms = std::ceil(seconds * 1000.0);
-    constexpr double kMax = std::numeric_limits<int>::max();
-    return static_cast<qint64>(ms > kMax ? kMax : ms);
+// Seconds to a duration, with negative or NaN as 0 and a ceiling a timer can
+// hold (about 24 days).
+std::chrono::nanoseconds toDuration(double seconds) {
+    if (!(seconds > 0)) return std::chrono::nanoseconds(0);
+    constexpr double kMaxSeconds = std::numeric_limits<int>::max() / 1000.0;
+    return std::chrono::nanoseconds(static_cast<qint64>(std::min(seconds, kMaxSeconds) * 1e9));
+}
+
+std::chrono::nanoseconds remaining(const QDeadlineTimer& end) {
+    return std::chrono::nanoseconds(std::max<qint64>(end.remainingTimeNSecs(), 0));
+}
+
+double hookedSeconds(double seconds) {
+    if (!delayHook) return seconds;
+    const auto hook = delayHook; // the hook may replace itself
+    return hook(seconds);
 }
 
 // The busy indication is switched on by the outermost wait only; the hooks
@@ -57,24 +69,32 @@ class BusyScope {
 
 // Without an application object there is no event loop to run: sleep in
 // short steps so `until` is still honoured.
-bool sleepWithoutLoop(qint64 ms, const std::function<bool()>& until) {
-    const QDeadlineTimer deadline(ms, Qt::PreciseTimer);
-    while (!deadline.hasExpired()) {
-        const qint64 step = std::min<qint64>(kPollMs, deadline.remainingTime());
-        std::this_thread::sleep_for(std::chrono::milliseconds(step));
+bool sleepWithoutLoop(const QDeadlineTimer& end, const std::function<bool()>& until) {
+    while (!end.hasExpired()) {
+        std::this_thread::sleep_for(
+            std::min<std::chrono::nanoseconds>(std::chrono::milliseconds(kPollMs), remaining(end)));
         if (until && until()) return true;
     }
     return false;
 }
 
+// The last stretch of a wait, to its precise end: events are still dealt
+// with between the short steps.
+bool finishWait(const QDeadlineTimer& end, const std::function<bool()>& until) {
+    constexpr auto kFlags = QEventLoop::ExcludeUserInputEvents;
+    for (;;) {
+        QCoreApplication::processEvents(kFlags);
+        if (until && until()) return true;
+        if (end.hasExpired()) return false;
+        std::this_thread::sleep_for(
+            std::min<std::chrono::nanoseconds>(kFinishStep, remaining(end)));
+    }
+}
+
 } // namespace
 
 void Delay(double seconds) {
-    double wait = seconds;
-    if (delayHook) {
-        const auto hook = delayHook; // the hook may replace itself
-        wait = hook(seconds);
-    }
+    const double wait = hookedSeconds(seconds);
     if (wait > 0) platform::waitWithoutInput(wait);
 }
 
@@ -120,49 +140,43 @@ std::tm localNow() {
     return local;
 }
 
+bool delayUntil(double seconds, const std::function<bool()>& until) {
+    const double wait = hookedSeconds(seconds);
+    if (wait > 0) return waitWithoutInput(wait, until);
+    return until && until();
+}
+
 bool waitWithoutInput(double seconds, const std::function<bool()>& until) {
     if (until && until()) return true;
-    const qint64 ms = toMilliseconds(seconds);
+    const auto length = toDuration(seconds);
     constexpr auto kFlags = QEventLoop::ExcludeUserInputEvents;
-    if (ms == 0) {
+    if (length.count() == 0) {
         // No pause: only what is already pending, too short for a busy cursor.
         if (QCoreApplication::instance() != nullptr) QCoreApplication::processEvents(kFlags);
         return until && until();
     }
     BusyScope busy;
-    if (QCoreApplication::instance() == nullptr) return sleepWithoutLoop(ms, until);
+    const QDeadlineTimer end(length, Qt::PreciseTimer);
+    if (QCoreApplication::instance() == nullptr) return sleepWithoutLoop(end, until);
 
-    QEventLoop loop;
-    bool untilEnded = false;
-    const auto check = [&] {
-        if (!untilEnded && until && until()) {
-            untilEnded = true;
-            loop.quit();
+    const auto looped = std::chrono::duration_cast<std::chrono::milliseconds>(length - kFinish);
+    if (looped.count() > 0) {
+        bool timedOut = false;
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        deadline.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&deadline, &QTimer::timeout, [&timedOut] { timedOut = true; });
+        deadline.start(static_cast<int>(looped.count()));
+        // Wakes the loop now and then for conditions no event announces.
+        QTimer poll;
+        if (until) poll.start(kPollMs);
+        // `until` is looked at each time the loop has dealt with what woke it.
+        while (!timedOut) {
+            QCoreApplication::processEvents(kFlags | QEventLoop::WaitForMoreEvents);
+            if (until && until()) return true;
         }
-    };
-    // The dispatcher announces each time it has dealt with what woke it and
-    // is about to sleep: the earliest moment to look at `until` again. The
-    // poll timer covers conditions no event announces.
-    QMetaObject::Connection settled;
-    if (until) {
-        if (auto* dispatcher = QAbstractEventDispatcher::instance())
-            settled =
-                QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, &loop, check);
     }
-    QTimer poll;
-    if (until) {
-        QObject::connect(&poll, &QTimer::timeout, &loop, check);
-        poll.start(kPollMs);
-    }
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    deadline.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
-    deadline.start(static_cast<int>(ms));
-
-    loop.exec(kFlags);
-    QObject::disconnect(settled);
-    return untilEnded;
+    return finishWait(end, until);
 }
 
 void setBusyHooks(BusyHooks hooks) {

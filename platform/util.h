@@ -24,6 +24,12 @@ namespace platform {
 // The PC's local date and time (tm_year from 1900, tm_mon 0-11, tm_wday 0 = Sunday).
 std::tm localNow();
 
+// A pause that ends early: like Delay (the Delay hook maps `seconds` to the
+// most the pause may last), but it ends as soon as `until` returns true.
+// `until` is looked at first, then whenever the loop has dealt with what woke
+// it. Returns true when `until` ended it (or was already true).
+bool delayUntil(double seconds, const std::function<bool()>& until);
+
 // Waits `seconds` in a local event loop without user input, with the busy
 // indication on (switched on once, by the outermost of nested waits). Used by
 // every blocking wait of the platform. `until` is checked before the wait,
@@ -41,8 +47,9 @@ struct BusyHooks {
 void setBusyHooks(BusyHooks hooks);
 
 // ---- test seams ----
-// Called with every Delay's seconds; returns the seconds actually waited
-// (return 0 to skip the pause). Empty function: real pauses.
+// Called with the seconds of every Delay and delayUntil; returns the seconds
+// to wait (for delayUntil, the most it may wait; 0 skips the pause). Empty
+// function: real pauses.
 void setDelayHook(std::function<double(double)> hook);
 // Replaces the PC clock. Empty function: the real local time.
 void setClockSource(std::function<std::tm()> clock);

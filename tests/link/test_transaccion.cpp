@@ -310,6 +310,23 @@ TEST_P(TransaccionTcp, AReplyDuringTheLastPollStillTimesOut) {
     EXPECT_TRUE(respuesta_intacta());
 }
 
+TEST_P(TransaccionTcp, APollEndsWhenTheReplyArrives) {
+    // Polls that may last far beyond the test's time limit: only a poll that
+    // ends when data come gets through, one poll per part of the reply.
+    pausas.al_sondear = [](int) { return 1000.0; };
+    pausas.reiniciar();
+    ASSERT_EQ(leer(), MODBUS_CORRECTO);
+    EXPECT_EQ(respuesta_hasta(19), lectura_esperada());
+    EXPECT_EQ(pausas.sondeos(), 1);
+
+    disp.esclavo.setFault(sim::Fault::SplitReply, 1);
+    respuesta.fill(RELLENO);
+    pausas.reiniciar();
+    ASSERT_EQ(leer(), MODBUS_CORRECTO);
+    EXPECT_EQ(respuesta_hasta(19), lectura_esperada());
+    EXPECT_EQ(pausas.sondeos(), 2);
+}
+
 // ---- Modbus TCP only ----
 
 class TransaccionMbap : public Transaccion {};

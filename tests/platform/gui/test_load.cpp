@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -96,3 +97,21 @@ TEST_F(GuiTest, ChildPanelGoesWithItsParent) {
     EXPECT_EQ(DisplayPanel(child), UIE_NO_SUCH_PANEL);
     EXPECT_EQ(DiscardPanel(parent), UIE_NO_SUCH_PANEL);
 }
+
+#ifdef __linux__
+TEST_F(GuiTest, LoadingPanelsMapsNoDesignerPlugIn) {
+    // Designer's plug-in folder holds Qt Quick widgets on Debian; no panel
+    // uses them, and loading them would weigh on every start.
+    load(kKindsPanel);
+    load(kKindsPanel);
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    EXPECT_FALSE(mapped.contains("/designer/")) << "a Designer plug-in was loaded";
+    EXPECT_FALSE(mapped.contains("libQt6Quick")) << "Qt Quick was loaded";
+    EXPECT_FALSE(mapped.contains("libQt6Qml")) << "QML was loaded";
+    // The library paths are as they were: other plug-ins are still found.
+    EXPECT_TRUE(
+        QCoreApplication::libraryPaths().contains(QLibraryInfo::path(QLibraryInfo::PluginsPath)));
+}
+#endif

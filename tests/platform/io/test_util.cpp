@@ -50,6 +50,35 @@ TEST_F(UtilTest, WaitEndsWhenUntilHolds) {
     EXPECT_FALSE(platform::waitWithoutInput(-1.0));
 }
 
+TEST_F(UtilTest, DelayUntilGoesThroughTheHookAndEndsWhenUntilHolds) {
+    std::vector<double> asked;
+    // The hook gives the most the pause may last: far beyond the test's time
+    // limit, so only a pause that ends on its condition gets through.
+    platform::setDelayHook([&](double seconds) {
+        asked.push_back(seconds);
+        return 1000.0;
+    });
+    bool flag = false;
+    QTimer::singleShot(20, [&] { flag = true; });
+    EXPECT_TRUE(platform::delayUntil(0.01, [&] { return flag; }));
+
+    // A pause the hook skips only looks at the condition.
+    platform::setDelayHook([&](double seconds) {
+        asked.push_back(seconds);
+        return 0.0;
+    });
+    int checks = 0;
+    EXPECT_FALSE(platform::delayUntil(0.01, [&] { return ++checks < 0; }));
+    EXPECT_EQ(checks, 1);
+    EXPECT_EQ(asked, (std::vector<double>{0.01, 0.01}));
+
+    // Unhooked, it runs its full length when the condition never holds.
+    platform::setDelayHook({});
+    checks = 0;
+    EXPECT_FALSE(platform::delayUntil(0.02, [&] { return ++checks < 0; }));
+    EXPECT_GT(checks, 1);
+}
+
 TEST_F(UtilTest, BusyIndicationOnceForNestedWaits) {
     std::vector<std::string> calls;
     platform::setBusyHooks({[&] { calls.push_back("enter"); }, [&] { calls.push_back("leave"); }});
