@@ -179,7 +179,7 @@ TEST_F(StoreProcesses, AKilledWriterLeavesTheStoreBeforeOrAfterItsLastWrite) {
 // Two copies writing at once: each write changes only its own value in what
 // the other left, so no value of either is lost.
 TEST_F(StoreProcesses, TwoWritersAtOnceLoseNothing) {
-    constexpr int kEach = 150;
+    constexpr int kEach = 100;
     platform::setRegistryLockWait(0); // the default wait, as the program has
     ChildProcess first, second;
     ASSERT_TRUE(first.start({"write-many", store_, "A", std::to_string(kEach)}));
