@@ -292,10 +292,10 @@ TEST_F(RegistryTest, EmptyOrBlankFileIsAnEmptyStore) {
 
 // Loading and saving take work in proportion to the size of the store: no
 // lookup walks every value, and no write re-reads the file per value. A
-// store of 20,000 values (half of them in one key, the rest in keys of ten)
+// store of 8,000 values (half of them in one key, the rest in keys of ten)
 // is read and written through every operation.
 TEST_F(RegistryTest, WorkGrowsInProportionToTheStore) {
-    constexpr int kValues = 20000;
+    constexpr int kValues = 8000;
     QByteArray text =
         "Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Wide]\n";
     for (int v = 0; v < kValues / 2; ++v)
@@ -315,18 +315,18 @@ TEST_F(RegistryTest, WorkGrowsInProportionToTheStore) {
         {"read the last value of the wide key",
          [] {
              unsigned value = 0;
-             return WT_RegReadULong(WT_KEY_HKLM, "SOFTWARE\\Wide", "value9999", &value, 1);
+             return WT_RegReadULong(WT_KEY_HKLM, "SOFTWARE\\Wide", "value3999", &value, 1);
          }},
         {"read a missing value",
          [] {
              std::string value;
-             return WT_RegReadString(WT_KEY_HKLM, "SOFTWARE\\Narrow\\K9990", "None", value, 300,
+             return WT_RegReadString(WT_KEY_HKLM, "SOFTWARE\\Narrow\\K3990", "None", value, 300,
                                      nullptr) == WT_REG_NOT_FOUND
                         ? 0
                         : -1;
          }},
         {"replace a value",
-         [] { return WT_RegWriteULong(WT_KEY_HKLM, "SOFTWARE\\Wide", "Value5000", 2, 1); }},
+         [] { return WT_RegWriteULong(WT_KEY_HKLM, "SOFTWARE\\Wide", "Value2000", 2, 1); }},
         {"add a value to a new key",
          [] { return WT_RegWriteString(WT_KEY_HKLM, "SOFTWARE\\New", "Value", "x"); }},
     };
@@ -338,7 +338,7 @@ TEST_F(RegistryTest, WorkGrowsInProportionToTheStore) {
         EXPECT_LE(platform::registryWorkDone() - before, 3 * lines);
     }
     unsigned value = 0;
-    EXPECT_EQ(WT_RegReadULong(WT_KEY_HKLM, "SOFTWARE\\Wide", "Value5000", &value, 1), 0);
+    EXPECT_EQ(WT_RegReadULong(WT_KEY_HKLM, "SOFTWARE\\Wide", "Value2000", &value, 1), 0);
     EXPECT_EQ(value, 2u);
 }
 

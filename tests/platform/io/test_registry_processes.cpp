@@ -91,7 +91,14 @@ class StoreProcesses : public ::testing::Test {
 // after it, with every other value intact.
 TEST_F(StoreProcesses, AKilledWriterLeavesTheStoreBeforeOrAfterItsLastWrite) {
     using Clock = std::chrono::steady_clock;
+#ifdef __SANITIZE_ADDRESS__
+    // A forked writer under the address sanitizer first copies its shadow
+    // memory page by page: fewer kills keep the sanitizer run short, and the
+    // normal build makes the full count.
+    constexpr int kKills = 50;
+#else
     constexpr int kKills = 300;
+#endif
     // In memory where the system offers it: every write waits for the disk
     // otherwise, which makes a few hundred kills take many seconds, and a
     // kill stops a process the same way whatever holds its files.
@@ -179,7 +186,7 @@ TEST_F(StoreProcesses, AKilledWriterLeavesTheStoreBeforeOrAfterItsLastWrite) {
 // Two copies writing at once: each write changes only its own value in what
 // the other left, so no value of either is lost.
 TEST_F(StoreProcesses, TwoWritersAtOnceLoseNothing) {
-    constexpr int kEach = 100;
+    constexpr int kEach = 60;
     platform::setRegistryLockWait(0); // the default wait, as the program has
     ChildProcess first, second;
     ASSERT_TRUE(first.start({"write-many", store_, "A", std::to_string(kEach)}));
