@@ -155,10 +155,13 @@ int salida_general(int, int, int event, void*, int, int) {
         texto_etiqueta(TXT_FINAL), texto_etiqueta(TXT_SEGURO_FINALIZAR),
         texto_etiqueta(TXT_CONFIRMAR), texto_etiqueta(TXT_CANCELAR), "", nullptr, 0, BOTON_PRIMERO);
     if (boton != BOTON_PRIMERO) return 0;
-    // Both writes are tried; either failing is told once, and the exit goes on.
-    const int puerto = Veko_GEN_Escribir_int_REG(SECCION_RECUERDA, VALOR_PUERTO, Puerto);
-    const int baudios = Veko_GEN_Escribir_int_REG(SECCION_RECUERDA, VALOR_BAUDIOS, velocidad);
-    if (puerto < 0 || baudios < 0) avisar_ajustes_no_guardados(TXT_PUERTO_NO_GUARDADO);
+    // After a refused port the baud rate is not tried: the pair stays as
+    // stored before, as the notice says, and a stuck lock is not waited for
+    // twice. The operator is told once, and the exit goes on.
+    int guardado = Veko_GEN_Escribir_int_REG(SECCION_RECUERDA, VALOR_PUERTO, Puerto);
+    if (guardado >= 0)
+        guardado = Veko_GEN_Escribir_int_REG(SECCION_RECUERDA, VALOR_BAUDIOS, velocidad);
+    if (guardado < 0) avisar_ajustes_no_guardados(TXT_PUERTO_NO_GUARDADO);
     DiscardPanel(panel_principal);
     panel_principal = 0;
     QuitUserInterface(0);
