@@ -31,6 +31,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -39,6 +40,14 @@ namespace {
 
 void say(const std::string& line) {
     std::cout << line << std::endl;
+}
+
+// Ends this process with the one that started it, so that a test that stops
+// half-way leaves nothing running.
+void dieWithParent() {
+    const pid_t parent = ::getppid();
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent) ::_exit(1);
 }
 
 [[noreturn]] void writeLoop(long first) {
@@ -54,7 +63,10 @@ int writers() {
     for (std::string command; std::getline(std::cin, command);) {
         if (command.rfind("start ", 0) == 0) {
             writer = ::fork();
-            if (writer == 0) writeLoop(std::strtol(command.c_str() + 6, nullptr, 10));
+            if (writer == 0) {
+                dieWithParent();
+                writeLoop(std::strtol(command.c_str() + 6, nullptr, 10));
+            }
             say("pid " + std::to_string(writer));
         } else if (command == "reap" && writer > 0) {
             ::waitpid(writer, nullptr, 0);
@@ -109,6 +121,7 @@ int holdPort(const std::string& path) {
 } // namespace
 
 int main(int argc, char** argv) {
+    dieWithParent();
     const std::string mode = argc > 1 ? argv[1] : "";
     const auto number = [&](int i) { return std::strtol(argv[i], nullptr, 10); };
     if (argc > 2 && mode != "hold-port") platform::setRegistryFileOverride(argv[2]);
