@@ -5,6 +5,7 @@
 #include "app/plova.h"
 #include "i18n/idioma.h"
 #include "link/puerto.h"
+#include "platform/registry.h"
 #include "platform/ui.h"
 #include "settings/ajustes.h"
 
@@ -24,6 +25,7 @@ constexpr int TXT_IDENTIDAD = 7;
 constexpr int TXT_PUERTO = 17;
 constexpr int TXT_INFORMACION = 18;
 constexpr int TXT_SEGURO_FINALIZAR = 20;
+constexpr int TXT_ERROR = 21;
 constexpr int TXT_CANCELAR = 86;
 constexpr int TXT_TARIFAS = 92;
 constexpr int TXT_BAUDIOS = 225;
@@ -33,6 +35,7 @@ constexpr int TXT_FINAL = 345;
 constexpr int TXT_CONFIRMAR = 441;
 constexpr int TXT_INTRODUZCA = 489;
 constexpr int TXT_DIFUSION = 557;
+constexpr int TXT_PUERTO_NO_GUARDADO = 580;
 
 constexpr int LONGITUD_IDENTIDAD = 3;
 constexpr int BOTON_PRIMERO = 1;
@@ -96,6 +99,11 @@ void rotular_panel_principal() {
     SetCtrlAttribute(panel_principal, MAIN_TARIFF, ATTR_LABEL_TEXT, texto_etiqueta(TXT_TARIFAS));
 }
 
+void avisar_ajustes_no_guardados(int mensaje) {
+    MessagePopup(texto_etiqueta(TXT_ERROR),
+                 texto_etiqueta(mensaje) + "\n" + platform::registryFile());
+}
+
 void nombrar_menus() {
     SetMenuBarAttribute(menu, MENUBAR_LANGUAGE, ATTR_MENU_NAME, texto_etiqueta(TXT_IDIOMA));
     SetMenuBarAttribute(menu, MENUBAR_INFO, ATTR_MENU_NAME, texto_etiqueta(TXT_INFORMACION));
@@ -147,8 +155,13 @@ int salida_general(int, int, int event, void*, int, int) {
         texto_etiqueta(TXT_FINAL), texto_etiqueta(TXT_SEGURO_FINALIZAR),
         texto_etiqueta(TXT_CONFIRMAR), texto_etiqueta(TXT_CANCELAR), "", nullptr, 0, BOTON_PRIMERO);
     if (boton != BOTON_PRIMERO) return 0;
-    Veko_GEN_Escribir_int_REG(SECCION_RECUERDA, VALOR_PUERTO, Puerto);
-    Veko_GEN_Escribir_int_REG(SECCION_RECUERDA, VALOR_BAUDIOS, velocidad);
+    // After a refused port the baud rate is not tried: the pair stays as
+    // stored before, as the notice says, and a stuck lock is not waited for
+    // twice. The operator is told once, and the exit goes on.
+    int guardado = Veko_GEN_Escribir_int_REG(SECCION_RECUERDA, VALOR_PUERTO, Puerto);
+    if (guardado >= 0)
+        guardado = Veko_GEN_Escribir_int_REG(SECCION_RECUERDA, VALOR_BAUDIOS, velocidad);
+    if (guardado < 0) avisar_ajustes_no_guardados(TXT_PUERTO_NO_GUARDADO);
     DiscardPanel(panel_principal);
     panel_principal = 0;
     QuitUserInterface(0);

@@ -6,3 +6,6 @@
 void rotular_panel_principal();
 // Names the language and information menus from the text table.
 void nombrar_menus();
+// Tells the operator, in one popup titled Error, that settings could not be
+// saved: text table entry `mensaje` followed by the settings file's path.
+void avisar_ajustes_no_guardados(int mensaje);

@@ -10,7 +10,16 @@
 
 #include <string>
 
+namespace {
+
+constexpr int TXT_IDIOMA_NO_GUARDADO = 581;
+
+} // namespace
+
 void idioma(int, int menuItem, void*, int) {
+    int marca1 = 0, marca2 = 0;
+    GetMenuBarAttribute(menu, MENUBAR_LANGUAGE_1, ATTR_CHECKED, marca1);
+    GetMenuBarAttribute(menu, MENUBAR_LANGUAGE_2, ATTR_CHECKED, marca2);
     int numero = 0;
     if (menuItem == MENUBAR_LANGUAGE_1) {
         numero = 1;
@@ -23,8 +32,15 @@ void idioma(int, int menuItem, void*, int) {
     } else {
         return;
     }
-    WT_RegWriteString(WT_KEY_HKLM, ruta_clave(SECCION_IDIOMA), VALOR_IDIOMA,
-                      std::to_string(numero));
+    // The table is rebuilt from the stored choice: one that could not be
+    // stored changes nothing, and the marks go back to the language in use.
+    if (WT_RegWriteString(WT_KEY_HKLM, ruta_clave(SECCION_IDIOMA), VALOR_IDIOMA,
+                          std::to_string(numero)) < 0) {
+        SetMenuBarAttribute(menu, MENUBAR_LANGUAGE_1, ATTR_CHECKED, marca1);
+        SetMenuBarAttribute(menu, MENUBAR_LANGUAGE_2, ATTR_CHECKED, marca2);
+        avisar_ajustes_no_guardados(TXT_IDIOMA_NO_GUARDADO);
+        return;
+    }
 
     // On failure the old table and labels stay: the operator has been told why.
     auto tabla = Veko_AsignarIdioma();

@@ -29,6 +29,10 @@ constexpr std::size_t MAX_IDIOMAS = 20;
 constexpr std::size_t MAX_NOMBRE_IDIOMA = 99;
 constexpr const char* FICHERO_IDIOMAS = "language.ini";
 
+// Texts by their number in the text table.
+constexpr std::size_t TXT_ERROR = 21;
+constexpr std::size_t TXT_IDIOMA_NO_GUARDADO = 582;
+
 // The language file sits beside the executable, reached with the file
 // system's separator.
 #ifdef _WIN32
@@ -80,6 +84,16 @@ TablaTextos construir_tabla(IniText ini, const std::string& seccion) {
         tabla[k] = std::move(texto);
     }
     return tabla;
+}
+
+// The dialog's choice could not be stored: told in the chosen language, once
+// its table is there, so the operator knows why the next start asks again.
+void avisar_idioma_no_guardado(const TablaTextos& tabla) {
+    const auto entrada = [&tabla](std::size_t k) {
+        return k < tabla.size() && tabla[k] ? *tabla[k] : std::string();
+    };
+    MessagePopup(entrada(TXT_ERROR),
+                 entrada(TXT_IDIOMA_NO_GUARDADO) + "\n" + platform::registryFile());
 }
 
 // A font configured for the run-time: empty all five and ask for a restart.
@@ -140,12 +154,13 @@ std::optional<TablaTextos> Veko_AsignarIdioma() {
     const int lectura = WT_RegReadString(WT_KEY_HKLM, ruta_clave(SECCION_IDIOMA), VALOR_IDIOMA,
                                          guardado, TAM_BUFFER_REGISTRO, nullptr);
     int numero = leer_decimal(guardado);
+    bool elegido_guardado = true;
     if (lectura < 0 || numero < 1 || numero > secciones) {
         // The dialog answers a language number from 1 up, or -1 when quit.
         if (Veko_SeleccionarIdioma(&numero) < 1) return std::nullopt;
         // Stored before loading, so the choice holds even if loading fails.
-        WT_RegWriteString(WT_KEY_HKLM, ruta_clave(SECCION_IDIOMA), VALOR_IDIOMA,
-                          std::to_string(numero));
+        elegido_guardado = WT_RegWriteString(WT_KEY_HKLM, ruta_clave(SECCION_IDIOMA), VALOR_IDIOMA,
+                                             std::to_string(numero)) == 0;
     }
 
     Ini ini = leer_fichero_idiomas();
@@ -156,7 +171,9 @@ std::optional<TablaTextos> Veko_AsignarIdioma() {
         return std::nullopt;
     }
     try {
-        return construir_tabla(ini.get(), seccion);
+        TablaTextos tabla = construir_tabla(ini.get(), seccion);
+        if (!elegido_guardado) avisar_idioma_no_guardado(tabla);
+        return tabla;
     } catch (const std::bad_alloc&) {
         MessagePopup("Error", "Not enough memory");
         return std::nullopt;

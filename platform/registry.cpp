@@ -1,7 +1,10 @@
 // The settings store: typed values in a .reg text file, read afresh by every
-// operation and replaced as a whole by every write.
+// operation and replaced as a whole by every write. Writes from several
+// processes take turns through a lock file beside the store, so each one
+// changes only its own values in what the others left.
 #include "platform/registry.h"
 
+#include "platform/registry_lock.h"
 #include "platform/registry_store.h"
 
 #include <QDir>
@@ -20,9 +23,14 @@ namespace reg = platform::reg;
 
 std::mutex storeMutex;
 std::string fileOverride;
+int lockWaitOverrideMs = 0;
 
 // A store larger than this is not ours: it is treated as corrupt.
 constexpr qint64 kMaxFileSize = 16 * 1024 * 1024;
+
+// A write holds the lock for milliseconds; a copy that keeps it longer than
+// this wait is stuck, and the write fails rather than freezing the program.
+constexpr int kLockWaitMs = 3000;
 
 const char* rootName(int rootKey) {
     switch (static_cast<unsigned>(rootKey)) {
@@ -96,6 +104,24 @@ const reg::Value* findValue(const Loaded& loaded, int rootKey, const std::string
     return loaded.store.find(*key, valueName);
 }
 
+// QSaveFile names the new file "<file>.XXXXXX" just before it takes the
+// store's place; a writer killed in between leaves it there. Only the holder
+// of the store's lock writes, so under the lock any such file is a leftover.
+void removeLeftovers(const QString& path) {
+    const QFileInfo store(path);
+    QDir dir = store.absoluteDir();
+    const QStringList names = dir.entryList({store.fileName() + QStringLiteral(".??????")},
+                                            QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        const QString suffix = name.mid(store.fileName().size() + 1);
+        const bool temporary = std::all_of(suffix.begin(), suffix.end(), [](QChar c) {
+            return c.isDigit() || (c.toLatin1() >= 'a' && c.toLatin1() <= 'z') ||
+                   (c.toLatin1() >= 'A' && c.toLatin1() <= 'Z');
+        });
+        if (temporary && !suffix.startsWith(QStringLiteral("bad"))) dir.remove(name);
+    }
+}
+
 std::string storePath() {
     if (!fileOverride.empty()) return fileOverride;
     QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
@@ -103,22 +129,35 @@ std::string storePath() {
     return (base + QStringLiteral("/plova/registry.reg")).toStdString();
 }
 
+// Under the store's lock: reads what is stored now, changes one value, and
+// replaces the file. A failure leaves the file as it was.
 int writeValue(int rootKey, const std::string& keyPath, reg::Value value) {
     const auto key = fullKeyPath(rootKey, keyPath);
     if (!key || !printable(value.name)) return WT_REG_BAD_ARGUMENT;
 
     const std::lock_guard lock(storeMutex);
     const QString path = QString::fromStdString(storePath());
+    if (!QDir().mkpath(QFileInfo(path).absolutePath())) return WT_REG_IO;
+    reg::StoreLock fileLock;
+    const int waitMs = lockWaitOverrideMs > 0 ? lockWaitOverrideMs : kLockWaitMs;
+    if (const int locked = fileLock.acquire(path + QStringLiteral(".lock"), waitMs); locked < 0)
+        return locked;
+
+    removeLeftovers(path);
     Loaded loaded = load(path);
     if (loaded.state == FileState::Bad && !keepAside(path)) return WT_REG_IO;
     loaded.store.set(*key, std::move(value));
 
-    if (!QDir().mkpath(QFileInfo(path).absolutePath())) return WT_REG_IO;
+    // Unbuffered, so a full disk or a file size limit fails the write itself:
+    // QSaveFile commits a file cut short when only its final flush fails.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return WT_REG_IO;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return WT_REG_IO;
     const QByteArray text = reg::serialize(loaded.store);
-    if (file.write(text) != text.size() || !file.commit()) return WT_REG_IO;
-    return 0;
+    if (file.write(text) != text.size() || !file.flush() || file.error() != QFileDevice::NoError) {
+        file.cancelWriting();
+        return WT_REG_IO;
+    }
+    return file.commit() ? 0 : WT_REG_IO;
 }
 
 } // namespace
@@ -180,6 +219,15 @@ std::string registryFile() {
 void setRegistryFileOverride(const std::string& path) {
     const std::lock_guard lock(storeMutex);
     fileOverride = path;
+}
+
+void setRegistryLockWait(int milliseconds) {
+    const std::lock_guard lock(storeMutex);
+    lockWaitOverrideMs = milliseconds;
+}
+
+std::uint64_t registryWorkDone() {
+    return reg::workDone();
 }
 
 } // namespace platform

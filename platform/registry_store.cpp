@@ -6,12 +6,15 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <utility>
 
 namespace platform::reg {
 
 namespace {
+
+std::atomic<std::uint64_t> work{0};
 
 constexpr char kHeader5[] = "Windows Registry Editor Version 5.00";
 constexpr char kHeader4[] = "REGEDIT4";
@@ -211,48 +214,57 @@ bool quotable(const Value& value) {
 
 } // namespace
 
-bool sameName(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return lowerAscii(x) == lowerAscii(y);
-           });
+void countWork(std::uint64_t steps) {
+    work.fetch_add(steps, std::memory_order_relaxed);
+}
+
+std::uint64_t workDone() {
+    return work.load(std::memory_order_relaxed);
+}
+
+std::string folded(const std::string& name) {
+    std::string out(name);
+    std::transform(out.begin(), out.end(), out.begin(), lowerAscii);
+    return out;
 }
 
 const Value* Store::find(const std::string& keyPath, const std::string& name) const {
-    for (const Key& key : keys) {
-        if (!sameName(key.path, keyPath)) continue;
-        for (const Value& value : key.values)
-            if (sameName(value.name, name)) return &value;
-        return nullptr;
-    }
-    return nullptr;
+    const auto key = byPath.find(folded(keyPath));
+    if (key == byPath.end()) return nullptr;
+    const Key& found = keys[key->second];
+    const auto value = found.byName.find(folded(name));
+    return value == found.byName.end() ? nullptr : &found.values[value->second];
 }
 
-Key& Store::addKey(const std::string& keyPath) {
-    auto key = std::find_if(keys.begin(), keys.end(),
-                            [&](const Key& k) { return sameName(k.path, keyPath); });
-    if (key != keys.end()) return *key;
-    keys.push_back(Key{keyPath, {}});
-    return keys.back();
+std::size_t Store::addKey(const std::string& keyPath) {
+    const auto [slot, added] = byPath.try_emplace(folded(keyPath), keys.size());
+    if (added) keys.push_back(Key{keyPath, {}, {}});
+    return slot->second;
+}
+
+void Store::set(std::size_t key, Value value) {
+    Key& into = keys[key];
+    const auto [slot, added] = into.byName.try_emplace(folded(value.name), into.values.size());
+    if (added) {
+        into.values.push_back(std::move(value));
+        return;
+    }
+    Value& old = into.values[slot->second];
+    old.type = value.type; // the name keeps the spelling it was created with
+    old.bytes = std::move(value.bytes);
 }
 
 void Store::set(const std::string& keyPath, Value value) {
-    Key& key = addKey(keyPath);
-    for (Value& old : key.values) {
-        if (sameName(old.name, value.name)) {
-            old.type = value.type; // the name keeps the spelling it was created with
-            old.bytes = std::move(value.bytes);
-            return;
-        }
-    }
-    key.values.push_back(std::move(value));
+    set(addKey(keyPath), std::move(value));
 }
 
 std::optional<Store> parse(const QByteArray& text) {
     Store store;
     bool headerSeen = false;
-    std::optional<std::string> currentKey;
+    std::optional<std::size_t> currentKey;
     QByteArray pending; // a hex list still going on
     for (QByteArray line : splitLines(text)) {
+        countWork();
         if (!pending.isEmpty()) {
             pending.append(line);
             if (pending.endsWith('\\')) {
@@ -260,7 +272,7 @@ std::optional<Store> parse(const QByteArray& text) {
                 continue;
             }
             line = std::exchange(pending, QByteArray());
-        } else if (continuesOnNextLine(line)) {
+        } else if (line.endsWith('\\') && continuesOnNextLine(line)) {
             pending = line.chopped(1);
             continue;
         }
@@ -273,8 +285,7 @@ std::optional<Store> parse(const QByteArray& text) {
         if (line.startsWith(';')) continue;
         if (line.startsWith('[')) {
             if (!line.endsWith(']') || line.size() < 3 || line[1] == '-') return std::nullopt;
-            currentKey = line.mid(1, line.size() - 2).toStdString();
-            store.addKey(*currentKey);
+            currentKey = store.addKey(line.mid(1, line.size() - 2).toStdString());
             continue;
         }
         auto value = readValueLine(line);
@@ -289,8 +300,10 @@ QByteArray serialize(const Store& store) {
     QByteArray out(kHeader5);
     out.append("\n");
     for (const Key& key : store.keys) {
+        countWork();
         out.append("\n[").append(key.path.c_str()).append("]\n");
         for (const Value& value : key.values) {
+            countWork();
             if (value.name.empty())
                 out.append('@');
             else

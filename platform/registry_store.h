@@ -4,8 +4,12 @@
 
 #include <QByteArray>
 
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace platform::reg {
@@ -20,19 +24,42 @@ struct Value {
     QByteArray bytes; // as stored: a REG_SZ carries its terminating zero
 };
 
+// Work counter shared by the parts below: one step per line read, per
+// value or key written out, and per name comparison in a lookup. Tests bound
+// it to keep loading and saving linear in the size of the store.
+void countWork(std::uint64_t steps = 1);
+std::uint64_t workDone();
+
+// Names as the indexes compare them: ASCII letters in lower case.
+std::string folded(const std::string& name);
+
+// Equality for the indexes, counted as work.
+struct CountedEqual {
+    bool operator()(const std::string& a, const std::string& b) const {
+        countWork();
+        return a == b;
+    }
+};
+using NameIndex =
+    std::unordered_map<std::string, std::size_t, std::hash<std::string>, CountedEqual>;
+
 struct Key {
-    std::string path; // "HKEY_LOCAL_MACHINE\\SOFTWARE\\..." as first written
-    std::vector<Value> values;
+    std::string path;          // "HKEY_LOCAL_MACHINE\\SOFTWARE\\..." as first written
+    std::vector<Value> values; // file order
+    NameIndex byName;          // folded name -> position in values
 };
 
 struct Store {
     std::vector<Key> keys; // file order
+    NameIndex byPath;      // folded path -> position in keys
 
     // Key and value names compare without regard to ASCII letter case, as
     // in the system registry.
     const Value* find(const std::string& keyPath, const std::string& name) const;
-    // The key, added at the end when new.
-    Key& addKey(const std::string& keyPath);
+    // Position of the key in `keys`, added at the end when new.
+    std::size_t addKey(const std::string& keyPath);
+    // Adds or replaces the value in keys[key].
+    void set(std::size_t key, Value value);
     // Adds or replaces the value, creating its key at the end when new.
     void set(const std::string& keyPath, Value value);
 };
@@ -47,8 +74,5 @@ std::optional<Store> parse(const QByteArray& text);
 // The .reg text of `store`, UTF-8. REG_SZ values of printable text are
 // written as "text", REG_DWORD as dword:xxxxxxxx, anything else as hex bytes.
 QByteArray serialize(const Store& store);
-
-// Whether two names are equal ignoring ASCII letter case.
-bool sameName(const std::string& a, const std::string& b);
 
 } // namespace platform::reg

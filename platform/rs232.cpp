@@ -7,6 +7,7 @@
 #include "platform/util.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QPointer>
 #include <QSerialPort>
 
@@ -19,6 +20,8 @@
 #endif
 #ifdef Q_OS_UNIX
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 #endif
 
@@ -35,6 +38,7 @@ constexpr int kPathBufferSize = 4096;
 struct OpenPort {
     QPointer<QSerialPort> serial; // owned by the application object
     double timeout = kDefaultTimeout;
+    int claim = -1; // descriptor holding the device's lock (claimDevice)
 };
 
 std::map<int, OpenPort> ports;
@@ -74,6 +78,47 @@ bool isPseudoTerminal(const QString& path) {
 #else
     Q_UNUSED(path);
     return false;
+#endif
+}
+
+// Another copy of the program may have the device open. Qt's own lock file
+// is named after the path, so the same device reached by another name (a
+// link such as /dev/serial/by-id/..., or a test's pseudo-terminal link) gets
+// past it, and for root so does the exclusive mode Qt sets on the line; a
+// second opening would then take bytes meant for the first copy and change
+// its line settings. A lock on the device itself covers every name and every
+// user, and the system drops it when its holder ends. It is taken before Qt
+// opens the device, so a refused opening never touches the line. Returns the
+// descriptor that holds it (-1 when the device is taken or cannot be opened;
+// 0 where the system has no such lock).
+int claimDevice(const QString& path) {
+#ifdef Q_OS_UNIX
+    int fd = -1;
+    do {
+        fd =
+            ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return -1;
+    int locked = -1;
+    do {
+        locked = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (locked != 0 && errno == EINTR);
+    if (locked != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+#else
+    Q_UNUSED(path);
+    return 0; // the system opens a COM port for one process only
+#endif
+}
+
+void releaseDevice(int claim) {
+#ifdef Q_OS_UNIX
+    if (claim >= 0) ::close(claim);
+#else
+    Q_UNUSED(claim);
 #endif
 }
 
@@ -123,19 +168,23 @@ int OpenComConfig(int port, const std::string& deviceName, long baudRate, int pa
 
     const QString path =
         QString::fromStdString(deviceName.empty() ? platform::comDevicePath(port) : deviceName);
+    const int claim = claimDevice(path);
+    if (claim < 0) return RS232_CANNOT_OPEN;
     auto* serial = new QSerialPort(QCoreApplication::instance());
     serial->setPortName(path);
     if (!serial->open(QIODevice::ReadWrite)) {
         delete serial;
+        releaseDevice(claim);
         return RS232_CANNOT_OPEN;
     }
     if (!configure(*serial, path, baudRate, parity, dataBits, stopBits)) {
         serial->close();
         delete serial;
+        releaseDevice(claim);
         return RS232_CANNOT_OPEN;
     }
     serial->clearError(); // a setting the pty did not take is no line failure
-    ports[port] = OpenPort{serial, kDefaultTimeout};
+    ports[port] = OpenPort{serial, kDefaultTimeout, claim};
     return 0;
 }
 
@@ -143,11 +192,13 @@ int CloseCom(int port) {
     const auto found = ports.find(port);
     if (found == ports.end()) return RS232_NOT_OPEN;
     QSerialPort* serial = found->second.serial.data();
+    const int claim = found->second.claim;
     ports.erase(found);
     if (serial != nullptr) {
         serial->close();
         serial->deleteLater(); // a notifier of it may be on the call stack
     }
+    releaseDevice(claim);
     return 0;
 }
 

@@ -26,7 +26,9 @@ extern const char* const PORTS_KEY_PATH;
 // instead of the COM number's. Queue sizes are accepted and not enforced.
 // The time-out starts at 2 s until SetComTime.
 // Returns 0; RS232_BAD_ARGUMENT, RS232_ALREADY_OPEN, or RS232_CANNOT_OPEN
-// (missing device, no permission, settings refused). On a pseudo-terminal,
+// (missing device, no permission, settings refused, or the device open in
+// another process that uses these operations, by whatever path it was
+// reached; a refused opening leaves that process's line untouched). On a pseudo-terminal,
 // which carries no framing, refused parity, data or stop bits are tolerated.
 int OpenComConfig(int port, const std::string& deviceName, long baudRate, int parity, int dataBits,
                   int stopBits, int inputQueueSize, int outputQueueSize);

@@ -18,6 +18,7 @@ void Veko_GEN_Leer_int_REG(const std::string& seccion, const std::string& nombre
     *valor = static_cast<int>(leido);
 }
 
-void Veko_GEN_Escribir_int_REG(const std::string& seccion, const std::string& nombre, int valor) {
-    WT_RegWriteULong(WT_KEY_HKLM, ruta_clave(seccion), nombre, static_cast<unsigned int>(valor), 1);
+int Veko_GEN_Escribir_int_REG(const std::string& seccion, const std::string& nombre, int valor) {
+    return WT_RegWriteULong(WT_KEY_HKLM, ruta_clave(seccion), nombre,
+                            static_cast<unsigned int>(valor), 1);
 }

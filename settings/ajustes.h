@@ -18,5 +18,7 @@ std::string ruta_clave(const std::string& seccion);
 // Reads SOFTWARE\<program>\<section>, value `nombre`, as a 32-bit integer: the
 // value's stored bytes little-endian whatever its type; 0 when it is missing.
 void Veko_GEN_Leer_int_REG(const std::string& seccion, const std::string& nombre, int* valor);
-// Writes it as REG_DWORD.
-void Veko_GEN_Escribir_int_REG(const std::string& seccion, const std::string& nombre, int valor);
+// Writes it as REG_DWORD. Returns 0, or the store's negative code when the
+// value could not be stored (the old one stays): the caller tells the operator.
+[[nodiscard]] int Veko_GEN_Escribir_int_REG(const std::string& seccion, const std::string& nombre,
+                                            int valor);

@@ -17,6 +17,7 @@
 #include "platform/util.h"
 #include "settings/ajustes.h"
 #include "tests/common/idioma_guardado.h"
+#include "tests/common/limite_ficheros.h"
 #include "tests/common/popups_guion.h"
 #include "tests/i18n/guion.h"
 

@@ -43,6 +43,33 @@ TEST_F(Arranque, FirstStartAsksForTheLanguageAndShowsTheMainPanelInIt) {
     EXPECT_EQ(p.enterButton, 1);
 }
 
+// The first start's choice cannot be stored: the program goes on in it, and
+// says, in it, why the next start will ask again.
+TEST_F(Arranque, FirstStartChoiceThatCannotBeStoredIsToldInTheChosenLanguage) {
+    DialogoVisto visto;
+    std::optional<LimiteFicheros> disco_lleno;
+    const auto responder = responder_dialogo(visto, Respuesta::Ok, 2);
+    Vista vista;
+    guion.luego([&] {
+        disco_lleno.emplace();
+        responder();
+    });
+    guion.luego([&] {
+        disco_lleno.reset();
+        vista = ver();
+    });
+    guion.luego(salir());
+
+    EXPECT_EQ(arrancar(), 0);
+    EXPECT_TRUE(visto.visto);
+    esperar_textos(vista, 2);
+    EXPECT_EQ(idioma_guardado(), std::nullopt);
+    ASSERT_EQ(popups.size(), 2u); // the notice, then the identity prompt
+    EXPECT_EQ(popups[0].title, entrada(2, 21));
+    EXPECT_EQ(popups[0].message, entrada(2, 582) + "\n" + platform::registryFile());
+    EXPECT_EQ(popups[1].title, entrada(2, 7));
+}
+
 TEST_F(Arranque, StoredLanguageDecidesTextsAndCheckMarks) {
     struct Caso {
         const char* guardado;
@@ -183,6 +210,27 @@ TEST_F(Arranque, ExitQuestionWritesPortAndBaudRate) {
     EXPECT_NE(bdrate, std::string::npos) << reg;
     EXPECT_LT(port, bdrate);
     EXPECT_EQ(idioma_guardado(), "2");
+}
+
+// Port and baud rate that cannot be stored: one notice for both, the old
+// values stay, and the program still ends.
+TEST_F(Arranque, ExitThatCannotSaveTellsOnceAndStillEnds) {
+    guardar_idioma("2");
+    ASSERT_EQ(Veko_GEN_Escribir_int_REG(SECCION_RECUERDA, VALOR_PUERTO, 7), 0);
+    const std::string antes = texto_registro();
+    answers = {{1, "1"}, {1, ""}};
+    guion.luego([] {
+        LimiteFicheros disco_lleno;
+        CallCtrlCallback(panel_principal, MAIN_EXIT, EVENT_COMMIT, 0, 0, nullptr);
+    });
+    EXPECT_EQ(arrancar(), 0);
+    EXPECT_EQ(panel_principal, 0);
+
+    ASSERT_EQ(popups.size(), 3u); // identity prompt, exit question, the notice
+    EXPECT_EQ(popups[2].kind, platform::PopupRequest::Kind::Message);
+    EXPECT_EQ(popups[2].title, entrada(2, 21));
+    EXPECT_EQ(popups[2].message, entrada(2, 580) + "\n" + platform::registryFile());
+    EXPECT_EQ(texto_registro(), antes);
 }
 
 TEST_F(Arranque, DecliningTheExitQuestionChangesNothing) {

@@ -1,6 +1,7 @@
 // The link controls of the main panel, against the simulated device.
 #include "app/enlace.h"
 #include "tests/app/app_fixture.h"
+#include "tests/common/child_process.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -120,6 +121,32 @@ TEST_F(Enlace, RefusedOpeningStaysClosed) {
         EXPECT_EQ(var_IP, "before");
         EXPECT_EQ(var_TCP_Puerto, 42);
     }
+}
+
+// Another copy of the program has the device's port open: this one is
+// refused, as for any port that cannot be opened, and gets it once the other
+// copy is gone, even killed outright.
+TEST_F(Enlace, PortOpenInAnotherCopyIsRefusedUntilItEnds) {
+    const std::string pty = server.openPty();
+    ASSERT_FALSE(pty.empty());
+    WT_RegWriteString(WT_KEY_HKLM, PORTS_KEY_PATH, "COM1", pty);
+    ChildProcess otra_copia;
+    ASSERT_TRUE(otra_copia.start({"hold-port", pty}));
+    ASSERT_EQ(otra_copia.readLine(), "0");
+
+    selectPort(1);
+    commit(panel_principal, MAIN_LINK);
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0].title, "Error");
+    EXPECT_EQ(popups[0].message, "No se ha podido abrir el puerto");
+    EXPECT_EQ(abierto, 0);
+    EXPECT_EQ(etiqueta_enlace(), "OFF");
+    EXPECT_EQ(atenuados(), todos_atenuados);
+
+    otra_copia.kill();
+    commit(panel_principal, MAIN_LINK);
+    EXPECT_EQ(popups.size(), 1u);
+    EXPECT_EQ(abierto, 1);
 }
 
 // The connection takes the low 16 bits of the typed port; the transaction

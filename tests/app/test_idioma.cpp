@@ -74,6 +74,30 @@ TEST_F(MenuIdioma, OutOfRangeChoiceOpensTheDialog) {
     }
 }
 
+// A choice that cannot be stored would not survive the rebuild, which reads
+// the stored value: the language in use stays, check marks included, and
+// the operator is told once.
+TEST_F(MenuIdioma, ChoiceThatCannotBeStoredKeepsTheLanguageAndSaysSo) {
+    guardar_idioma("2");
+    Vista vista;
+    guion.luego([&] {
+        {
+            LimiteFicheros disco_lleno;
+            CallMenuCallback(menu, MENUBAR_LANGUAGE_1);
+        }
+        vista = ver();
+    });
+    guion.luego(salir());
+    EXPECT_EQ(arrancar(), 0);
+    esperar_textos(vista, 2);
+    EXPECT_EQ(vista.marca_1, 0);
+    EXPECT_EQ(vista.marca_2, 1);
+    EXPECT_EQ(idioma_guardado(), "2");
+    ASSERT_EQ(popups.size(), 2u); // the identity prompt, then the notice
+    EXPECT_EQ(popups[1].title, entrada(2, 21));
+    EXPECT_EQ(popups[1].message, entrada(2, 581) + "\n" + platform::registryFile());
+}
+
 TEST_F(MenuIdioma, ConfiguredFontKeepsTheOldTexts) {
     guardar_idioma("2");
     Vista vista;

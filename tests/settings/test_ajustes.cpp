@@ -1,6 +1,7 @@
 // The integer settings as the settings store file holds them.
 #include "platform/registry.h"
 #include "settings/ajustes.h"
+#include "tests/common/limite_ficheros.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -69,7 +70,7 @@ TEST_F(Ajustes, MissingValueOrKeyReadsZero) {
     Veko_GEN_Leer_int_REG("Remember", "Port", &valor);
     EXPECT_EQ(valor, 0);
 
-    Veko_GEN_Escribir_int_REG("Remember", "Bdrate", 9600);
+    ASSERT_EQ(Veko_GEN_Escribir_int_REG("Remember", "Bdrate", 9600), 0);
     valor = 777;
     Veko_GEN_Leer_int_REG("Remember", "Port", &valor);
     EXPECT_EQ(valor, 0);
@@ -79,8 +80,8 @@ TEST_F(Ajustes, MissingValueOrKeyReadsZero) {
 }
 
 TEST_F(Ajustes, WritesDwordsUnderTheProgramKey) {
-    Veko_GEN_Escribir_int_REG("Remember", "Port", 99);
-    Veko_GEN_Escribir_int_REG("Remember", "Bdrate", 2400);
+    ASSERT_EQ(Veko_GEN_Escribir_int_REG("Remember", "Port", 99), 0);
+    ASSERT_EQ(Veko_GEN_Escribir_int_REG("Remember", "Bdrate", 2400), 0);
 
     int puerto = 0, baudios = 0;
     Veko_GEN_Leer_int_REG("Remember", "Port", &puerto);
@@ -98,8 +99,22 @@ TEST_F(Ajustes, WritesDwordsUnderTheProgramKey) {
 
     // A text value is replaced by a dword.
     WT_RegWriteString(WT_KEY_HKLM, ruta_clave("Remember"), "Port", "3");
-    Veko_GEN_Escribir_int_REG("Remember", "Port", 3);
+    ASSERT_EQ(Veko_GEN_Escribir_int_REG("Remember", "Port", 3), 0);
     EXPECT_NE(texto_fichero().find("\"Port\"=dword:00000003\n"), std::string::npos);
+}
+
+// The caller learns of a write that failed; the stored value stays.
+TEST_F(Ajustes, AFailedWriteReturnsItsCodeAndKeepsTheOldValue) {
+    ASSERT_EQ(Veko_GEN_Escribir_int_REG("Remember", "Port", 3), 0);
+    const std::string antes = texto_fichero();
+    {
+        plova_test::LimiteFicheros disco_lleno;
+        EXPECT_EQ(Veko_GEN_Escribir_int_REG("Remember", "Port", 99), WT_REG_IO);
+    }
+    EXPECT_EQ(texto_fichero(), antes);
+    int valor = 0;
+    Veko_GEN_Leer_int_REG("Remember", "Port", &valor);
+    EXPECT_EQ(valor, 3);
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -182,8 +184,9 @@ TEST_F(RegistryTest, EveryWriteRereadsTheFileAndKeepsOtherValues) {
     EXPECT_EQ(WT_RegReadString(WT_KEY_HKLM, "SOFTWARE\\New\\Key", "Made", path, 300, nullptr), 0);
     EXPECT_EQ(path, "yes");
     EXPECT_FALSE(QFileInfo::exists(file_ + ".bad"));
-    // Nothing is left behind by the atomic replacement.
-    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{"registry.reg"});
+    // Nothing is left behind by the atomic replacement but the (empty) lock file.
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files),
+              (QStringList{"registry.reg", "registry.reg.lock"}));
 }
 
 TEST_F(RegistryTest, RejectedWritesLeaveTheFileAlone) {
@@ -285,6 +288,58 @@ TEST_F(RegistryTest, EmptyOrBlankFileIsAnEmptyStore) {
         ASSERT_EQ(WT_RegWriteULong(WT_KEY_HKLM, kRemember, "Port", 1, 1), 0);
         EXPECT_FALSE(QFileInfo::exists(file_ + ".bad"));
     }
+}
+
+// Loading and saving take work in proportion to the size of the store: no
+// lookup walks every value, and no write re-reads the file per value. A
+// store of 8,000 values (half of them in one key, the rest in keys of ten)
+// is read and written through every operation.
+TEST_F(RegistryTest, WorkGrowsInProportionToTheStore) {
+    constexpr int kValues = 8000;
+    QByteArray text =
+        "Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Wide]\n";
+    for (int v = 0; v < kValues / 2; ++v)
+        text += "\"Value" + QByteArray::number(v) + "\"=dword:00000001\n";
+    for (int v = 0; v < kValues / 2; ++v) {
+        if (v % 10 == 0)
+            text += "\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Narrow\\K" + QByteArray::number(v) + "]\n";
+        text += "\"Value" + QByteArray::number(v) + "\"=\"text\"\n";
+    }
+    writeFile(file_, text);
+    const auto lines = static_cast<std::uint64_t>(text.count('\n'));
+
+    struct Row {
+        const char* what;
+        std::function<int()> operation;
+    } const rows[] = {
+        {"read the last value of the wide key",
+         [] {
+             unsigned value = 0;
+             return WT_RegReadULong(WT_KEY_HKLM, "SOFTWARE\\Wide", "value3999", &value, 1);
+         }},
+        {"read a missing value",
+         [] {
+             std::string value;
+             return WT_RegReadString(WT_KEY_HKLM, "SOFTWARE\\Narrow\\K3990", "None", value, 300,
+                                     nullptr) == WT_REG_NOT_FOUND
+                        ? 0
+                        : -1;
+         }},
+        {"replace a value",
+         [] { return WT_RegWriteULong(WT_KEY_HKLM, "SOFTWARE\\Wide", "Value2000", 2, 1); }},
+        {"add a value to a new key",
+         [] { return WT_RegWriteString(WT_KEY_HKLM, "SOFTWARE\\New", "Value", "x"); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::uint64_t before = platform::registryWorkDone();
+        ASSERT_EQ(row.operation(), 0);
+        // A read parses each line once; a write also writes each value once.
+        EXPECT_LE(platform::registryWorkDone() - before, 3 * lines);
+    }
+    unsigned value = 0;
+    EXPECT_EQ(WT_RegReadULong(WT_KEY_HKLM, "SOFTWARE\\Wide", "Value2000", &value, 1), 0);
+    EXPECT_EQ(value, 2u);
 }
 
 TEST(RegistryPlacement, FollowsTheConfigurationDirectory) {
