@@ -106,13 +106,13 @@ std::optional<Escritura> leer_escritura(std::span<const uint8_t> d) {
 }
 
 // Written out, the store reads back the same; written again, the same text.
-QByteArray ida_y_vuelta(const reg::Store& almacen) {
+reg::Store ida_y_vuelta(const reg::Store& almacen) {
     const QByteArray texto = reg::serialize(almacen);
-    const auto leido = reg::parse(texto);
+    auto leido = reg::parse(texto);
     comprobar(leido.has_value(), "what the store writes parses");
     comprobar(mismo_almacen(almacen, *leido), "what the store writes parses to the same values");
     comprobar(reg::serialize(*leido) == texto, "written twice, the same text");
-    return texto;
+    return std::move(*leido);
 }
 
 } // namespace
@@ -132,8 +132,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const reg::Store antes = almacen;
     almacen.set(escritura->clave, escritura->valor);
-    const auto despues = reg::parse(ida_y_vuelta(almacen));
-    const reg::Value* v = despues->find(escritura->clave, escritura->valor.name);
+    const reg::Store despues = ida_y_vuelta(almacen);
+    const reg::Value* v = despues.find(escritura->clave, escritura->valor.name);
     comprobar(v != nullptr, "the value written is found");
     comprobar(v->type == escritura->valor.type && v->bytes == escritura->valor.bytes,
               "the value written keeps its type and bytes");
@@ -141,7 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Every other value is as it was.
     for (const reg::Key& k : antes.keys)
         for (const reg::Value& x : k.values) {
-            const reg::Value* y = despues->find(k.path, x.name);
+            const reg::Value* y = despues.find(k.path, x.name);
             comprobar(y != nullptr, "other values stay");
             if (y == v) continue;
             comprobar(y->type == x.type && y->bytes == x.bytes, "other values keep their bytes");
