@@ -47,7 +47,8 @@ constexpr int PRIMER_PUERTO_TCP = 99;     // port numbers from here on are the T
 //   last poll is still MODBUS_SIN_RESPUESTA.
 // - The reply must answer the request (comprobar_respuesta): CRC on RTU
 //   framings (exceptions included), the slave addressed, the function or its
-//   exception, a read's byte count of exactly 2 x the quantity asked.
+//   exception, a read's byte count of exactly 2 x the quantity asked, a
+//   write's echo of its own register and value or quantity.
 // Every pause goes through Delay.
 int Veko_Transmitir_Modbus(int port, std::span<uint8_t> request, int requestLength,
                            std::span<uint8_t> reply, int expectedLength, int tcpPort,

@@ -73,6 +73,7 @@ enum class Fault {
     StaleReply,   // first a copy of the previous reply (old transaction id), then the real one
     WrongAddress, // reply names another slave
     ShortRead,    // read reply with one register fewer than asked
+    WrongEcho,    // write reply naming the register after the one written
 };
 
 // Modbus slave logic: one request PDU in, one reply PDU out.
@@ -123,9 +124,9 @@ class Slave {
 //
 // Faults are taken per request the device would answer. BadCrc leaves Modbus
 // TCP replies (which carry no CRC) alone; ShortRead leaves replies other than
-// a read's alone; StaleReply sends the previous reply of the same transport
-// kind (nothing when there is none), then the real one ~50 ms later. Silent
-// and Exception requests do not touch the registers.
+// a read's alone, WrongEcho those other than a write's; StaleReply sends the previous reply of the
+// same transport kind (nothing when there is none), then the real one ~50 ms later. Silent and
+// Exception requests do not touch the registers.
 class Server : public QObject {
     Q_OBJECT
   public:

@@ -99,17 +99,27 @@ TEST_F(AjustesEquipoTest, CommandsAfterANewIdentityStillGoToTheOldOne) {
     EXPECT_EQ(popups.size(), 2u);
 }
 
+// An echo naming another register is no confirmation either.
 TEST_F(AjustesEquipoTest, AFailedWriteShowsTheErrorPopupAndKeepsTheValue) {
     const struct {
         int boton, control;
-    } casos[] = {{CONFIG_SEND_ID, CONFIG_ID}, {CONFIG_SEND_BD, CONFIG_BAUD}};
+        sim::Fault falta;
+    } casos[] = {
+        {CONFIG_SEND_ID, CONFIG_ID, sim::Fault::Exception},
+        {CONFIG_SEND_BD, CONFIG_BAUD, sim::Fault::Exception},
+        {CONFIG_SEND_ID, CONFIG_ID, sim::Fault::WrongEcho},
+        {CONFIG_SEND_BD, CONFIG_BAUD, sim::Fault::WrongEcho},
+        {CONFIG_SEND_SO, CONFIG_SO, sim::Fault::Silent},
+        {CONFIG_SEND_SO, CONFIG_SO, sim::Fault::WrongEcho},
+    };
     SetCtrlVal(panel_salidas, CONFIG_ID, 42);
     SetCtrlVal(panel_salidas, CONFIG_BAUD, 4800);
+    SetCtrlVal(panel_salidas, CONFIG_SO, 2.5);
     for (const auto& c : casos) {
-        SCOPED_TRACE(c.boton);
+        SCOPED_TRACE(testing::Message() << c.boton << " " << static_cast<int>(c.falta));
         popups.clear();
-        slave.setFault(sim::Fault::Exception, 1);
-        int antes = 0, despues = 0;
+        slave.setFault(c.falta, 1);
+        double antes = 0, despues = 0;
         GetCtrlVal(panel_salidas, c.control, antes);
         EXPECT_EQ(commit(panel_salidas, c.boton), 0);
         GetCtrlVal(panel_salidas, c.control, despues);
@@ -117,15 +127,6 @@ TEST_F(AjustesEquipoTest, AFailedWriteShowsTheErrorPopupAndKeepsTheValue) {
         EXPECT_EQ(popups.size(), 1u);
         EXPECT_EQ(despues, antes);
     }
-    popups.clear();
-    SetCtrlVal(panel_salidas, CONFIG_SO, 2.5);
-    slave.setFault(sim::Fault::Silent, 1);
-    EXPECT_EQ(commit(panel_salidas, CONFIG_SEND_SO), 0);
-    EXPECT_EQ(noAnswerPopups(), 1);
-    EXPECT_EQ(popups.size(), 1u);
-    double so = 0;
-    GetCtrlVal(panel_salidas, CONFIG_SO, so);
-    EXPECT_EQ(so, 2.5);
 }
 
 } // namespace

@@ -49,6 +49,18 @@ class Transaccion : public testing::TestWithParam<Via> {
                                       var_IP);
     }
     int leer(int primero = 2, int cantidad = 8) { return leer(1, primero, cantidad, respuesta); }
+    // Writes register 12 (function 6), or registers 9-10 (function 16), with
+    // `valor` in the last register.
+    int escribir(uint8_t funcion, uint16_t valor) {
+        Bytes pedido = funcion == 0x06
+                           ? Bytes{0x01, 0x06, 0x00, 0x0C}
+                           : Bytes{0x01, 0x10, 0x00, 0x09, 0x00, 0x02, 0x04, 0x41, 0x20};
+        pedido.push_back(static_cast<uint8_t>(valor >> 8));
+        pedido.push_back(static_cast<uint8_t>(valor & 0xFF));
+        std::copy(pedido.begin(), pedido.end(), peticion.begin());
+        return Veko_Transmitir_Modbus(Puerto, peticion, static_cast<int>(pedido.size()), respuesta,
+                                      funcion == 0x06 ? 2 : 8, var_TCP_Puerto, var_IP);
+    }
 
     bool respuesta_intacta() const {
         return std::all_of(respuesta.begin(), respuesta.end(),
@@ -145,6 +157,37 @@ TEST_P(Transaccion, ReplyThatDoesNotAnswerTheRequestIsRefused) {
         EXPECT_EQ(pausas.pausas(), (PorVia{1, 2, 1}.de(via())));
         EXPECT_TRUE(respuesta_intacta());
     }
+}
+
+// A write is confirmed by its own echo only: one naming another register
+// (0x000D for 0x000C, 0x000A for 0x0009) is a bad reply, never a confirmation.
+TEST_P(Transaccion, WriteEchoNamingAnotherRegisterIsRefused) {
+    for (const uint8_t funcion : {0x06, 0x10}) {
+        SCOPED_TRACE(funcion);
+        disp.esclavo.setFault(sim::Fault::WrongEcho, 1);
+        respuesta.fill(RELLENO);
+        pausas.reiniciar();
+        EXPECT_EQ(escribir(funcion, 0x0303), MODBUS_RESPUESTA_ERRONEA);
+        EXPECT_EQ(pausas.pausas(), (PorVia{1, 2, 1}.de(via())));
+        EXPECT_TRUE(respuesta_intacta());
+        // Its own echo confirms it.
+        EXPECT_EQ(escribir(funcion, 0x0404), MODBUS_CORRECTO);
+        EXPECT_EQ(respuesta[2], 0x00);
+        EXPECT_EQ(respuesta[3], funcion == 0x06 ? 0x0C : 0x09);
+    }
+}
+
+// The echo of the previous write (same register, another value) arrives
+// first. Modbus TCP drops it by its transaction id and takes the real echo;
+// the RTU framings have no id, so the write gets a bad reply, not a confirmation.
+TEST_P(Transaccion, StaleEchoOfAnotherValueNeverConfirmsAWrite) {
+    ASSERT_EQ(escribir(0x06, 0x0101), MODBUS_CORRECTO);
+    disp.esclavo.setFault(sim::Fault::StaleReply, 1);
+    respuesta.fill(RELLENO);
+    EXPECT_EQ(
+        escribir(0x06, 0x0202),
+        (PorVia{MODBUS_RESPUESTA_ERRONEA, MODBUS_CORRECTO, MODBUS_RESPUESTA_ERRONEA}.de(via())));
+    EXPECT_EQ(disp.modelo.reg(12), 0x0202) << "the device did take the write";
 }
 
 TEST_P(Transaccion, ReplySplitAcrossSendsIsPutTogether) {
