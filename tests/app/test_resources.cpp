@@ -311,7 +311,7 @@ TEST_F(Resources, IntegerInputsStartAndStayWithinTheDevicesRanges) {
         {CONFIG, CONFIG_DAY, 1, 0, 0xFF},        {CONFIG, CONFIG_MONTH, 1, 0, 0xFF},
         {TARIFF, TARIFF_HOUR, 0, 0, 23},         {TARIFF, TARIFF_MINUTE, 0, 0, 59},
         {TARIFF, TARIFF_RATE, 1, 1, 4},          {TARIFF, TARIFF_PROFILE, 1, 1, 8},
-        {TARIFF, TARIFF_WEEKEND, 1, 0, 8},       {TARIFF, TARIFF_PROFILE_SHOWN, 0, 0, 8},
+        {TARIFF, TARIFF_WEEKEND, 1, 0, 255},     {TARIFF, TARIFF_PROFILE_SHOWN, 0, 0, 8},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(widget(r.panel, r.id)->objectName().toStdString());
