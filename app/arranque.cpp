@@ -1,6 +1,7 @@
 // Start-up, the exit question and the information popup.
 #include "app/arranque.h"
 #include "app/callbacks.h"
+#include "app/enlace.h"
 #include "app/globales.h"
 #include "app/plova.h"
 #include "i18n/idioma.h"
@@ -37,7 +38,6 @@ constexpr int TXT_DIFUSION = 557;
 constexpr int LONGITUD_IDENTIDAD = 3;
 constexpr int BOTON_PRIMERO = 1;
 constexpr int BOTON_SEGUNDO = 2;
-constexpr int VELOCIDADES[] = {9600, 4800, 2400, 1200};
 
 // Decimal number as the C library reads it: leading blanks, one sign, digits
 // up to the first other character; no digits give 0.
@@ -123,9 +123,7 @@ int plova_main(int argc, char** argv) {
     menu_principal = LoadMenuBar(panel_principal, RECURSOS, MENUBAR);
 
     if (Puerto == 0) Puerto = 1;
-    if (std::find(std::begin(VELOCIDADES), std::end(VELOCIDADES), velocidad) ==
-        std::end(VELOCIDADES))
-        velocidad = 9600;
+    if (!velocidad_del_enlace(velocidad)) velocidad = 9600;
     mostrar_puerto();
     SetCtrlVal(panel_principal, MAIN_BAUD, velocidad);
 

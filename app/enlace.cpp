@@ -6,6 +6,9 @@
 #include "link/puerto.h"
 #include "platform/ui.h"
 
+#include <algorithm>
+#include <iterator>
+
 int abierto = 0;
 std::string IP;
 int TCP_Puerto = -1;
@@ -17,6 +20,8 @@ constexpr int BITS_DATOS = 8;
 constexpr int PARIDAD_PAR = 2;
 constexpr int BITS_PARADA = 1;
 constexpr int PUERTO_TCPIP = 99;
+
+constexpr int VELOCIDADES_ENLACE[] = {1200, 2400, 4800, 9600};
 
 // The feature buttons, in the order they are enabled and dimmed.
 constexpr int BOTONES_FUNCION[] = {MAIN_CONFIG, MAIN_READINGS, MAIN_TARIFF};
@@ -53,6 +58,11 @@ void cerrar(int panel) {
 }
 
 } // namespace
+
+bool velocidad_del_enlace(int baudios) {
+    return std::find(std::begin(VELOCIDADES_ENLACE), std::end(VELOCIDADES_ENLACE), baudios) !=
+           std::end(VELOCIDADES_ENLACE);
+}
 
 void SetTCPIP(const std::string& ip, int puerto_tcp) {
     var_TCP_Puerto = puerto_tcp;

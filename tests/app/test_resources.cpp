@@ -460,7 +460,7 @@ TEST_F(Resources, MenuBarHasTheLanguageMenuAndTheInformationEntry) {
 const int kUsedEntries[] = {1,   2,   7,   9,   12,  13,  14,  17,  18,  20,  21,  24,  45,  46,
                             49,  50,  72,  86,  92,  117, 170, 220, 225, 238, 260, 270, 300, 341,
                             345, 405, 441, 455, 458, 459, 489, 505, 557, 558, 559, 560, 561, 562,
-                            563, 564, 565, 566, 567, 568, 569, 570, 571, 572, 573};
+                            563, 564, 565, 566, 567, 568, 569, 570, 571, 572, 573, 574, 575};
 
 std::string languageFilePath() {
     std::string dir;
@@ -495,8 +495,8 @@ TEST_F(LanguageFile, HasSpanishThenEnglish) {
 TEST_F(LanguageFile, EverySectionHasEveryKeyAndTheUsedEntriesSaySomething) {
     for (const char* section : {"Español", "English"}) {
         SCOPED_TRACE(section);
-        EXPECT_EQ(Ini_NumberOfItems(ini, section), 574);
-        for (int entry = 0; entry <= 573; ++entry) {
+        EXPECT_EQ(Ini_NumberOfItems(ini, section), 576);
+        for (int entry = 0; entry <= 575; ++entry) {
             std::string text;
             EXPECT_EQ(Ini_GetStringCopy(ini, section, key(entry), text), 1) << key(entry);
         }

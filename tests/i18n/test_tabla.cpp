@@ -243,8 +243,8 @@ TEST_F(Tabla, ShippedLanguageFileIsComplete) {
         guardar_idioma(std::to_string(n));
         auto tabla = asignar();
         ASSERT_TRUE(tabla.has_value());
-        ASSERT_GE(tabla->size(), 574u);
-        for (int k = 0; k <= 573; ++k)
+        ASSERT_GE(tabla->size(), 576u);
+        for (int k = 0; k <= 575; ++k)
             EXPECT_TRUE((*tabla)[k].has_value()) << "entry " << k;
     }
     EXPECT_TRUE(popups.empty());
