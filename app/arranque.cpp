@@ -6,6 +6,7 @@
 #include "app/plova.h"
 #include "i18n/idioma.h"
 #include "link/puerto.h"
+#include "link/transaccion.h"
 #include "platform/ui.h"
 #include "settings/ajustes.h"
 
@@ -74,11 +75,16 @@ int abandonar(int estado) {
     return estado;
 }
 
-// A stored port the ring does not list (a COM number above 16) is still the
-// port the link opens: give it an item, so the ring never shows another one.
+// A stored port the ring does not list is still the port the link opens:
+// give it an item named for what opens, so the ring never shows another one.
+// Numbers from 99 on, and negative ones (a REG_SZ "12" reads as 12849), open
+// the TCP/IP link; the others a COM port.
 void mostrar_puerto() {
     if (SetCtrlVal(panel_principal, MAIN_PORT, Puerto) >= 0) return;
-    InsertListItem(panel_principal, MAIN_PORT, -1, "COM " + std::to_string(Puerto), Puerto);
+    const std::string numero = std::to_string(Puerto);
+    const std::string nombre =
+        es_puerto_serie(Puerto) ? "COM " + numero : "TCP/IP (" + numero + ")";
+    InsertListItem(panel_principal, MAIN_PORT, -1, nombre, Puerto);
     SetCtrlVal(panel_principal, MAIN_PORT, Puerto);
 }
 

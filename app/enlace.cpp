@@ -4,6 +4,7 @@
 #include "app/globales.h"
 #include "app/plova.h"
 #include "link/puerto.h"
+#include "link/transaccion.h"
 #include "platform/ui.h"
 
 #include <algorithm>
@@ -19,7 +20,6 @@ namespace {
 constexpr int BITS_DATOS = 8;
 constexpr int PARIDAD_PAR = 2;
 constexpr int BITS_PARADA = 1;
-constexpr int PUERTO_TCPIP = 99;
 
 constexpr int VELOCIDADES_ENLACE[] = {1200, 2400, 4800, 9600};
 
@@ -41,7 +41,9 @@ void abrir(int panel) {
         MessagePopup("Error", "No se ha podido abrir el puerto");
         return;
     }
-    if (Puerto == PUERTO_TCPIP)
+    // Every number that opened the TCP link (99 and above, or negative) uses
+    // its endpoint; otherwise its exchanges would have no address to go to.
+    if (!es_puerto_serie(Puerto))
         SetTCPIP(IP, TCP_Puerto);
     else
         SetTCPIP("", -1);

@@ -122,14 +122,19 @@ TEST_F(Arranque, PortAndBaudRateDefaults) {
         std::optional<unsigned> baudios;
         const char* puerto_texto; // stored as text instead, when given
         int esperado_puerto, esperado_baudios;
+        const char* anillo; // the port ring's item: what the link opens
     } casos[] = {
-        {"none", {}, {}, nullptr, 1, 9600},
-        {"zeros", 0u, 0u, nullptr, 1, 9600},
-        {"tcp", 99u, 1200u, nullptr, 99, 1200},
-        {"port 20, 19200 baud", 20u, 19200u, nullptr, 20, 9600},
-        {"4800", 16u, 4800u, nullptr, 16, 4800},
-        {"2400", 3u, 2400u, nullptr, 3, 2400},
-        {"port stored as text", {}, 9600u, "3", 51, 9600},
+        {"none", {}, {}, nullptr, 1, 9600, "COM 1"},
+        {"zeros", 0u, 0u, nullptr, 1, 9600, "COM 1"},
+        {"tcp", 99u, 1200u, nullptr, 99, 1200, "TCP/IP"},
+        {"port 20, 19200 baud", 20u, 19200u, nullptr, 20, 9600, "COM 20"},
+        {"4800", 16u, 4800u, nullptr, 16, 4800, "COM 16"},
+        {"2400", 3u, 2400u, nullptr, 3, 2400, "COM 3"},
+        {"port stored as text", {}, 9600u, "3", 51, 9600, "COM 51"},
+        {"highest COM number", 98u, 9600u, nullptr, 98, 9600, "COM 98"},
+        {"port 150", 150u, 9600u, nullptr, 150, 9600, "TCP/IP (150)"},
+        {"two digits stored as text", {}, 9600u, "12", 12849, 9600, "TCP/IP (12849)"},
+        {"negative port", 0xFFFFFFFBu, 9600u, nullptr, -5, 9600, "TCP/IP (-5)"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -148,6 +153,7 @@ TEST_F(Arranque, PortAndBaudRateDefaults) {
         EXPECT_EQ(vista.valor_baudios, c.esperado_baudios);
         // The ring always shows the port the link will open, even one it does not list.
         EXPECT_EQ(vista.valor_puerto, c.esperado_puerto);
+        EXPECT_EQ(vista.texto_puerto, c.anillo);
         DiscardPanel(panel_principal);
         panel_principal = 0;
     }

@@ -296,6 +296,16 @@ TEST_P(TransaccionTcp, EmptyIpAddressSendsNothing) {
     EXPECT_TRUE(respuesta_intacta());
 }
 
+// A negative port number opens the TCP link (taken unsigned), and its
+// exchanges go there too.
+TEST_P(TransaccionTcp, NegativePortNumberIsTheTcpLinkItOpened) {
+    cerrar();
+    Puerto = -5;
+    ASSERT_EQ(Veko_Abrir_Puerto(Puerto, 9600, 8, 2, 1, disp.puerto(via()), var_IP), 0);
+    EXPECT_EQ(leer(), MODBUS_CORRECTO);
+    EXPECT_EQ(respuesta_hasta(19), lectura_esperada());
+}
+
 TEST_P(TransaccionTcp, ReadErrorEndsTheWaitWithItsCode) {
     // At the first poll the connection goes and the data-ready callback's read fails.
     pausas.al_sondear = [](int n) {
