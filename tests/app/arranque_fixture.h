@@ -82,6 +82,8 @@ class ArranqueFixture : public ::testing::Test {
     void directorio_propio(const std::optional<std::string>& ini) {
         const QString proyecto = dir.filePath("bin");
         ASSERT_TRUE(QDir().mkpath(proyecto));
+        QFile::remove(proyecto + "/plova.uir");
+        QFile::remove(proyecto + "/language.ini");
         ASSERT_TRUE(
             QFile::copy(QString::fromStdString(bin + "/plova.uir"), proyecto + "/plova.uir"));
         if (ini) {
