@@ -34,6 +34,7 @@ struct OpenPort {
 };
 
 std::map<int, OpenPort> ports;
+std::function<double(double)> comTimeHook;
 
 QSerialPort* openSerial(int port) {
     const auto found = ports.find(port);
@@ -167,7 +168,8 @@ int SetComTime(int port, double seconds) {
     const auto found = ports.find(port);
     if (found == ports.end()) return RS232_NOT_OPEN;
     if (!std::isfinite(seconds) || seconds < 0) return RS232_BAD_ARGUMENT;
-    found->second.timeout = seconds;
+    const double mapped = comTimeHook ? comTimeHook(seconds) : seconds;
+    found->second.timeout = std::isfinite(mapped) && mapped > 0 ? mapped : 0;
     return 0;
 }
 
@@ -200,6 +202,10 @@ std::string comDevicePath(int port) {
 #else
     return "/dev/ttyS" + std::to_string(port - 1);
 #endif
+}
+
+void setComTimeHook(std::function<double(double)> hook) {
+    comTimeHook = std::move(hook);
 }
 
 } // namespace platform

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 constexpr int RS232_NOT_OPEN = -2;
@@ -50,4 +51,9 @@ namespace platform {
 // The device path COM `port` opens: the REG_SZ value "COM<port>" under
 // PORTS_KEY_PATH when it is set and not empty, otherwise the default.
 std::string comDevicePath(int port);
+
+// ---- test seam ----
+// Called with the seconds every SetComTime asks for; returns the time-out
+// actually set (tests shorten the 2 s one). Empty function: as asked.
+void setComTimeHook(std::function<double(double)> hook);
 } // namespace platform
