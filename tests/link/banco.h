@@ -44,7 +44,7 @@ constexpr double TIEMPO_SERIE_PROTOCOLO = 2.0; // s, serial time-out of every wr
 // its number.
 class Pausas {
   public:
-    explicit Pausas(double sondeo = 0.001, double tiempo_serie = 0.3);
+    explicit Pausas(double sondeo = 0.001, double tiempo_serie = 1.0);
     ~Pausas();
     Pausas(const Pausas&) = delete;
     Pausas& operator=(const Pausas&) = delete;
