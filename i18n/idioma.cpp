@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <new>
 
@@ -74,14 +75,39 @@ std::string clave_entrada(int k) {
     return clave;
 }
 
-// Fills one slot per item of `seccion` from keys 0000, 0001, ... up to the
-// first missing key. Throws std::bad_alloc when memory runs out.
-TablaTextos construir_tabla(IniText ini, const std::string& seccion) {
-    TablaTextos tabla(static_cast<std::size_t>(std::max(0, Ini_NumberOfItems(ini, seccion))));
-    for (std::size_t k = 0; k < tabla.size(); ++k) {
+// Texts of keys 0000, 0001, ... of `seccion` up to its first missing key,
+// at most one per item. Throws std::bad_alloc when memory runs out.
+std::vector<std::optional<std::string>> leer_seccion(IniText ini, const std::string& seccion) {
+    std::vector<std::optional<std::string>> textos(
+        static_cast<std::size_t>(std::max(0, Ini_NumberOfItems(ini, seccion))));
+    for (std::size_t k = 0; k < textos.size(); ++k) {
         std::string texto;
         if (Ini_GetStringCopy(ini, seccion, clave_entrada(static_cast<int>(k)), texto) <= 0) break;
-        tabla[k] = std::move(texto);
+        textos[k] = std::move(texto);
+    }
+    return textos;
+}
+
+bool tiene_texto(const std::vector<std::optional<std::string>>& textos, std::size_t k) {
+    return k < textos.size() && textos[k] && !textos[k]->empty();
+}
+
+// The table of section `numero` (1-based), with the texts the other sections
+// give for the keys it lacks. Throws std::bad_alloc when memory runs out.
+TablaTextos construir_tabla(IniText ini, int numero) {
+    std::string nombre;
+    Ini_NthSectionName(ini, numero, nombre);
+    auto elegida = leer_seccion(ini, nombre);
+    TablaTextos tabla(elegida.begin(), elegida.end());
+    const int secciones = Ini_NumberOfSections(ini);
+    for (int n = 1; n <= secciones; ++n) {
+        std::string otra;
+        if (n == numero || Ini_NthSectionName(ini, n, otra) < 1) continue;
+        const auto textos = leer_seccion(ini, otra);
+        if (tabla.respaldo.size() < textos.size()) tabla.respaldo.resize(textos.size());
+        for (std::size_t k = 0; k < textos.size(); ++k)
+            if (!tiene_texto(tabla, k) && tabla.respaldo[k].empty() && tiene_texto(textos, k))
+                tabla.respaldo[k] = *textos[k];
     }
     return tabla;
 }
@@ -94,6 +120,36 @@ void avisar_idioma_no_guardado(const TablaTextos& tabla) {
     };
     MessagePopup(entrada(TXT_ERROR),
                  entrada(TXT_IDIOMA_NO_GUARDADO) + "\n" + platform::registryFile());
+}
+
+// The shipped English wording of what the popups and dialogs show, for a
+// language file that gives it in no section.
+const std::map<int, std::string>& textos_basicos() {
+    static const std::map<int, std::string> textos = {
+        {1, "Configuration"},
+        {7, "Identity"},
+        {20, "Are you sure you want to finish?"},
+        {21, "Error"},
+        {24, "No answer"},
+        {72, "Pulses"},
+        {86, "Cancel"},
+        {225, "Baud"},
+        {260, "Synchronise"},
+        {345, "Exit"},
+        {405, "Seasons"},
+        {441, "Yes"},
+        {458, "Send"},
+        {489, "Enter the device"},
+        {505, "Mode change"},
+        {557, "(every device answers)"},
+        {566, "Day profile"},
+        {570, "Profile"},
+        {573, "Change mode? The band list being edited will be started again."},
+        {574, "Rate the link cannot open"},
+        {575, "This program opens the serial link at 1200, 2400, 4800 or 9600 baud only. Once "
+              "the device takes this rate, this program can no longer reach it. Send it anyway?"},
+    };
+    return textos;
 }
 
 // A font configured for the run-time: empty all five and ask for a restart.
@@ -112,9 +168,13 @@ bool fuente_configurada() {
 
 const std::string& texto_etiqueta(int k) {
     static const std::string vacio;
-    if (k < 0 || static_cast<std::size_t>(k) >= etiqueta.size()) return vacio;
-    const auto& entrada = etiqueta[static_cast<std::size_t>(k)];
-    return entrada ? *entrada : vacio;
+    if (k < 0) return vacio;
+    const auto i = static_cast<std::size_t>(k);
+    if (tiene_texto(etiqueta, i)) return *etiqueta[i];
+    if (i < etiqueta.respaldo.size() && !etiqueta.respaldo[i].empty()) return etiqueta.respaldo[i];
+    const auto& basicos = textos_basicos();
+    const auto basico = basicos.find(k);
+    return basico != basicos.end() ? basico->second : vacio;
 }
 
 int Veko_NumeroDeIdiomas(int* numero) {
@@ -171,7 +231,7 @@ std::optional<TablaTextos> Veko_AsignarIdioma() {
         return std::nullopt;
     }
     try {
-        TablaTextos tabla = construir_tabla(ini.get(), seccion);
+        TablaTextos tabla = construir_tabla(ini.get(), numero);
         if (!elegido_guardado) avisar_idioma_no_guardado(tabla);
         return tabla;
     } catch (const std::bad_alloc&) {

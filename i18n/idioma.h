@@ -7,12 +7,26 @@
 
 // One slot per item of the chosen language section; slot k holds the text of
 // key k (four digits). Slots past a gap in the keys stay empty.
-using TablaTextos = std::vector<std::optional<std::string>>;
+// `respaldo` travels with it: for a key the chosen section gives no text (or
+// an empty one), the text of the same key in the first other section of the
+// file, in file order, that has one; "" where none has.
+struct TablaTextos : std::vector<std::optional<std::string>> {
+    using std::vector<std::optional<std::string>>::vector;
+    std::vector<std::string> respaldo;
+};
 
 // The program-wide text table.
 extern TablaTextos etiqueta;
 
-// Entry k of `etiqueta`, or an empty text when the table has no text for it.
+// The text shown for entry k. A text missing from the chosen section must
+// never leave a popup without its buttons or unable to say what it asks, so
+// the first of these that is not empty:
+//   1. entry k of `etiqueta` (the chosen language);
+//   2. the same key in another section of the language file (its respaldo);
+//   3. for the entries the program's popups and dialogs show (titles,
+//      messages, button texts, confirmed names), their plain English wording,
+//      built in;
+//   4. an empty text.
 const std::string& texto_etiqueta(int k);
 
 // Builds a text table from language.ini in the language stored in the
@@ -28,5 +42,5 @@ int Veko_SeleccionarIdioma(int* idioma);
 
 int AceptarIdioma(int panel, int control, int event, void* callbackData, int eventData1,
                   int eventData2);
-int Salir_de_Instalacion(int panel, int control, int event, void* callbackData,
-                         int eventData1, int eventData2);
+int Salir_de_Instalacion(int panel, int control, int event, void* callbackData, int eventData1,
+                         int eventData2);

@@ -106,6 +106,13 @@ std::optional<size_t> pdu_esperada(std::span<const uint8_t> peticion) {
     }
 }
 
+// Writes answer with their register and, in the same place, the value
+// written (one register) or the quantity (several).
+bool es_escritura(uint8_t funcion) {
+    return funcion == 5 || funcion == FC_ESCRIBIR_REGISTRO || funcion == 15 ||
+           funcion == FC_ESCRIBIR_REGISTROS;
+}
+
 } // namespace
 
 int comprobar_respuesta(std::span<const uint8_t> peticion, std::span<const uint8_t> respuesta,
@@ -136,6 +143,12 @@ int comprobar_respuesta(std::span<const uint8_t> peticion, std::span<const uint8
         if (pdu.size() != *esperada) return RESPUESTA_ERRONEA;
         if (funcion == FC_LEER_REGISTROS &&
             leer_u8(pdu, OFS_CONTADOR_LECTURA) != *esperada - OFS_DATOS_LECTURA)
+            return RESPUESTA_ERRONEA;
+        // A write is confirmed only by its own echo: a stale echo of an earlier
+        // write, or one naming another register, confirms nothing.
+        if (es_escritura(funcion) &&
+            (leer_u16(pdu, OFS_REGISTRO) != leer_u16(peticion, OFS_REGISTRO) ||
+             leer_u16(pdu, OFS_VALOR) != leer_u16(peticion, OFS_VALOR)))
             return RESPUESTA_ERRONEA;
     }
     return RESPUESTA_BUENA;

@@ -96,8 +96,9 @@ constexpr int RESPUESTA_EXCEPCION = -3;
 //   function byte = the request's, or the request's + 0x80 in a 3-byte
 //   exception PDU (-> RESPUESTA_EXCEPCION);
 //   length: a read reply's byte count is exactly 2 x the quantity asked and
-//   the frame ends with its data; a write reply (6, 16) carries the 4-byte
-//   echo. The echo's contents are not compared.
+//   the frame ends with its data; a write reply (6, 16) is the 4-byte echo
+//   of the request's register and value (6) or first register and
+//   quantity (16), byte for byte.
 // Returns RESPUESTA_BUENA, RESPUESTA_EXCEPCION, or RESPUESTA_ERRONEA.
 int comprobar_respuesta(std::span<const uint8_t> peticion, std::span<const uint8_t> respuesta,
                         Formato formato, uint16_t transaccion = 0);

@@ -220,7 +220,7 @@ int Veko_Transmitir_Modbus(int port, std::span<uint8_t> request, int requestLeng
         return MODBUS_NO_ENVIADO;
 
     const Transporte* transporte = &SERIE;
-    if (port >= PRIMER_PUERTO_TCP) {
+    if (!es_puerto_serie(port)) {
         if (ip.empty()) return MODBUS_SIN_IP;
         transporte = tcpPort == PUERTO_MODBUS_TCP ? &MBAP : &RTU_TCP;
     }

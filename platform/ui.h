@@ -52,8 +52,8 @@ constexpr int CTRL_RING = 301;
 constexpr int UIE_NO_SUCH_PANEL = -1;
 constexpr int UIE_NO_SUCH_CONTROL = -2;
 constexpr int UIE_BAD_ATTRIBUTE = -3;
-constexpr int UIE_RESOURCE = -4;   // resource file or resource number missing / unreadable
-constexpr int UIE_CALLBACK = -5;   // a callback name in the resource has no function
+constexpr int UIE_RESOURCE = -4; // resource file or resource number missing / unreadable
+constexpr int UIE_CALLBACK = -5; // a callback name in the resource has no function
 constexpr int UIE_NOT_INIT = -6;
 
 // ---- callbacks ------------------------------------------------------------
@@ -74,7 +74,9 @@ struct Point {
 
 // ---- run-time start and event loop ------------------------------------------
 // Creates the QApplication when none exists (Fusion style). Returns 1 on
-// success, 0 on failure.
+// success, 0 on failure: no display for Qt's platform plugin (said on
+// stderr). A plugin that fails to start all the same ends the process with
+// status -1 after saying so on stderr, as Qt cannot carry on from there.
 int InitCVIRTE(int argc, char** argv);
 // Runs a (possibly nested) event loop; returns the value given to the
 // QuitUserInterface call that ends it.
@@ -148,8 +150,7 @@ int GetTableCellVal(int panel, int control, Point cell, int& value);
 // ATTR_LABEL_TEXT on a column header.
 int SetTableColumnAttribute(int panel, int control, int column, int attribute,
                             const std::string& value);
-int GetTableColumnAttribute(int panel, int control, int column, int attribute,
-                            std::string& value);
+int GetTableColumnAttribute(int panel, int control, int column, int attribute, std::string& value);
 
 // Rings: inserts an item (index -1 appends). The first item inserted becomes
 // the selected one.

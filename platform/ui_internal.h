@@ -23,6 +23,8 @@
 #include <optional>
 #include <vector>
 
+class QApplication;
+
 namespace platform::ui_detail {
 
 enum class Kind { Button, Switch, IntNumeric, DoubleNumeric, String, Text, Ring, Table, Timer };
@@ -124,6 +126,12 @@ void dropPendingTicks(int panel);
 // Runs a menu item's callback as a click would (ui_menus.cpp).
 int raiseMenuEvent(int menuBar, int item);
 bool busy();
+
+// ---- the GUI's start (ui_display.cpp) ----
+// Builds the QApplication, or returns nullptr having said on stderr why no
+// window could be shown here. A platform plugin that fails to start all the
+// same ends the process with status -1 after saying so.
+QApplication* startApplication(int& argc, char** argv);
 
 // ---- resources (ui_resource.cpp) ----
 // Loads `entry` of the resource file `file`; nullptr and a UIE_* in *error on failure.

@@ -232,7 +232,8 @@ int InitCVIRTE(int argc, char** argv) {
         static char* fallback[] = {name, nullptr};
         const bool given = argc > 0 && argv != nullptr && argv[0] != nullptr;
         storedArgc = given ? argc : 1;
-        g_ownApp = new QApplication(storedArgc, given ? argv : fallback);
+        g_ownApp = startApplication(storedArgc, given ? argv : fallback);
+        if (!g_ownApp) return 0;
     }
     return ensureInit() ? 1 : 0;
 }

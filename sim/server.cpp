@@ -96,6 +96,8 @@ const char* faultName(Fault f) {
         return "close instead of a reply";
     case Fault::CloseMidReply:
         return "close in the middle of the reply";
+    case Fault::WrongEcho:
+        return "wrong echo";
     }
     return "?";
 }
@@ -226,6 +228,12 @@ void Server::Impl::takeFrame(const Link& link, const Bytes& frame) {
     if (fault == Fault::ShortRead && reply.size() >= 5 && reply[1] == 3) {
         reply[2] = static_cast<uint8_t>(reply[2] - 2);
         reply.resize(reply.size() - 2);
+    }
+    if (fault == Fault::WrongEcho && reply.size() == 6 &&
+        (reply[1] == FC_ESCRIBIR_REGISTRO || reply[1] == FC_ESCRIBIR_REGISTROS)) {
+        const int next = (((reply[2] << 8) | reply[3]) + 1) & 0xFFFF;
+        reply[2] = static_cast<uint8_t>(next >> 8);
+        reply[3] = static_cast<uint8_t>(next & 0xFF);
     }
 
     Bytes wire;

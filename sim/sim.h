@@ -76,6 +76,7 @@ enum class Fault {
     ExtraBytes,    // the reply followed by a few garbage bytes in the same send
     CloseMidWait,  // TCP: the connection is closed instead of a reply
     CloseMidReply, // TCP: the first half of the reply, then the connection is closed
+    WrongEcho,     // write reply naming the register after the one written
 };
 
 // Modbus slave logic: one request PDU in, one reply PDU out.
@@ -126,12 +127,12 @@ class Slave {
 //
 // Faults are taken per request the device would answer. BadCrc leaves Modbus
 // TCP replies (which carry no CRC) alone; ShortRead leaves replies other than
-// a read's alone; StaleReply sends the previous reply of the same transport
-// kind (nothing when there is none), then the real one ~50 ms later. Silent,
-// CloseMidWait and Exception requests do not touch the registers. A serial
-// line cannot be closed: there CloseMidWait sends nothing and CloseMidReply
-// only the first half. Replies go out on TCP at once (flushed), not at the
-// next turn of the event loop.
+// a read's alone, WrongEcho those other than a write's; StaleReply sends the
+// previous reply of the same transport kind (nothing when there is none), then
+// the real one ~50 ms later. Silent, CloseMidWait and Exception requests do not
+// touch the registers. A serial line cannot be closed: there CloseMidWait sends
+// nothing and CloseMidReply only the first half. Replies go out on TCP at once
+// (flushed), not at the next turn of the event loop.
 class Server : public QObject {
     Q_OBJECT
   public:

@@ -158,6 +158,7 @@ TEST(Respuestas, RemainderSizedFromTheFunctionByte) {
 
 const Bytes LECTURA = {0x01, 0x03, 0x00, 0x02, 0x00, 0x02};
 const Bytes ESCRITURA = {0x01, 0x06, 0x00, 0x03, 0x12, 0x34};
+const Bytes VARIOS = {0x01, 0x10, 0x00, 0x09, 0x00, 0x02, 0x04, 0x41, 0x20, 0x00, 0x00};
 const Bytes DIFUSION = {0x00, 0x03, 0x00, 0x02, 0x00, 0x02};
 constexpr Formato RTU{0, 2};
 constexpr Formato TCP{6, 0};
@@ -210,6 +211,25 @@ TEST(Respuestas, OneCheckThatAReplyAnswersItsRequest) {
          RESPUESTA_ERRONEA},
         {"exception too long", LECTURA, con_crc({0x01, 0x83, 0x02, 0x00}), RTU, RESPUESTA_ERRONEA},
         {"write echo", ESCRITURA, con_crc(ESCRITURA), RTU, RESPUESTA_BUENA},
+        {"write echo naming another register", ESCRITURA,
+         con_crc({0x01, 0x06, 0x00, 0xFD, 0x12, 0x34}), RTU, RESPUESTA_ERRONEA},
+        {"write echo of another value", ESCRITURA, con_crc({0x01, 0x06, 0x00, 0x03, 0x12, 0x35}),
+         RTU, RESPUESTA_ERRONEA},
+        {"write echo from another slave", ESCRITURA, con_crc({0x02, 0x06, 0x00, 0x03, 0x12, 0x34}),
+         RTU, RESPUESTA_ERRONEA},
+        {"write echo too long", ESCRITURA, con_crc({0x01, 0x06, 0x00, 0x03, 0x12, 0x34, 0x00}), RTU,
+         RESPUESTA_ERRONEA},
+        {"write-several echo", VARIOS, con_crc({0x01, 0x10, 0x00, 0x09, 0x00, 0x02}), RTU,
+         RESPUESTA_BUENA},
+        {"write-several echo of another first register", VARIOS,
+         con_crc({0x01, 0x10, 0x01, 0x09, 0x00, 0x02}), RTU, RESPUESTA_ERRONEA},
+        {"write-several echo of another quantity", VARIOS,
+         con_crc({0x01, 0x10, 0x00, 0x09, 0x00, 0x01}), RTU, RESPUESTA_ERRONEA},
+        {"MBAP write echo", ESCRITURA, mbap(7, ESCRITURA), TCP, RESPUESTA_BUENA},
+        {"MBAP write echo naming another register", ESCRITURA,
+         mbap(7, {0x01, 0x06, 0x00, 0xFD, 0x12, 0x34}), TCP, RESPUESTA_ERRONEA},
+        {"MBAP write-several echo of another quantity", VARIOS,
+         mbap(7, {0x01, 0x10, 0x00, 0x09, 0x00, 0x03}), TCP, RESPUESTA_ERRONEA},
         {"write echo cut short", ESCRITURA, con_crc({0x01, 0x06, 0x00, 0x03, 0x12}), RTU,
          RESPUESTA_ERRONEA},
         {"two bytes", LECTURA, {0x01, 0x03}, RTU, RESPUESTA_ERRONEA},

@@ -49,6 +49,18 @@ class Transaccion : public testing::TestWithParam<Via> {
                                       var_IP);
     }
     int leer(int primero = 2, int cantidad = 8) { return leer(1, primero, cantidad, respuesta); }
+    // Writes register 12 (function 6), or registers 9-10 (function 16), with
+    // `valor` in the last register.
+    int escribir(uint8_t funcion, uint16_t valor) {
+        Bytes pedido = funcion == 0x06
+                           ? Bytes{0x01, 0x06, 0x00, 0x0C}
+                           : Bytes{0x01, 0x10, 0x00, 0x09, 0x00, 0x02, 0x04, 0x41, 0x20};
+        pedido.push_back(static_cast<uint8_t>(valor >> 8));
+        pedido.push_back(static_cast<uint8_t>(valor & 0xFF));
+        std::copy(pedido.begin(), pedido.end(), peticion.begin());
+        return Veko_Transmitir_Modbus(Puerto, peticion, static_cast<int>(pedido.size()), respuesta,
+                                      funcion == 0x06 ? 2 : 8, var_TCP_Puerto, var_IP);
+    }
 
     bool respuesta_intacta() const {
         return std::all_of(respuesta.begin(), respuesta.end(),
@@ -81,6 +93,9 @@ TEST_P(Transaccion, ReadSendsTheRequestAndTakesTheReply) {
     pausas.reiniciar();
     ASSERT_EQ(leer(), MODBUS_CORRECTO);
     EXPECT_EQ(pausas.pausas(), (PorVia{1, 2, 1}.de(via())));
+    // The serial time-out is set before the request and again before the reply.
+    const std::vector<double> tiempos(via() == Via::Serie ? 2 : 0, TIEMPO_SERIE_PROTOCOLO);
+    EXPECT_EQ(pausas.tiempos_serie(), tiempos);
 
     ASSERT_EQ(disp.peticiones().size(), 1u);
     if (via() == Via::ModbusTcp) {
@@ -108,7 +123,10 @@ TEST_P(Transaccion, SilentDeviceGivesUpWithTheCodeAndPausesOfItsPath) {
     EXPECT_EQ(leer(),
               (PorVia{MODBUS_NO_ENVIADO, MODBUS_SIN_RESPUESTA, MODBUS_SIN_RESPUESTA}.de(via())));
     EXPECT_EQ(pausas.pausas(), (PorVia{2, 2, 1}.de(via())));
-    EXPECT_EQ(pausas.sondeos(), via() == Via::Serie ? 0 : SONDEOS_TCP);
+    EXPECT_EQ(pausas.sondeos(), via() == Via::Serie ? 0 : SONDEOS_MAXIMOS);
+    // Serial: before the request, before the reply, and again after giving up.
+    EXPECT_EQ(pausas.tiempos_serie(),
+              std::vector<double>(via() == Via::Serie ? 3 : 0, TIEMPO_SERIE_PROTOCOLO));
     EXPECT_TRUE(respuesta_intacta());
 
     // The link stays usable: the next exchange works.
@@ -145,6 +163,37 @@ TEST_P(Transaccion, ReplyThatDoesNotAnswerTheRequestIsRefused) {
         EXPECT_EQ(pausas.pausas(), (PorVia{1, 2, 1}.de(via())));
         EXPECT_TRUE(respuesta_intacta());
     }
+}
+
+// A write is confirmed by its own echo only: one naming another register
+// (0x000D for 0x000C, 0x000A for 0x0009) is a bad reply, never a confirmation.
+TEST_P(Transaccion, WriteEchoNamingAnotherRegisterIsRefused) {
+    for (const uint8_t funcion : {0x06, 0x10}) {
+        SCOPED_TRACE(funcion);
+        disp.esclavo.setFault(sim::Fault::WrongEcho, 1);
+        respuesta.fill(RELLENO);
+        pausas.reiniciar();
+        EXPECT_EQ(escribir(funcion, 0x0303), MODBUS_RESPUESTA_ERRONEA);
+        EXPECT_EQ(pausas.pausas(), (PorVia{1, 2, 1}.de(via())));
+        EXPECT_TRUE(respuesta_intacta());
+        // Its own echo confirms it.
+        EXPECT_EQ(escribir(funcion, 0x0404), MODBUS_CORRECTO);
+        EXPECT_EQ(respuesta[2], 0x00);
+        EXPECT_EQ(respuesta[3], funcion == 0x06 ? 0x0C : 0x09);
+    }
+}
+
+// The echo of the previous write (same register, another value) arrives
+// first. Modbus TCP drops it by its transaction id and takes the real echo;
+// the RTU framings have no id, so the write gets a bad reply, not a confirmation.
+TEST_P(Transaccion, StaleEchoOfAnotherValueNeverConfirmsAWrite) {
+    ASSERT_EQ(escribir(0x06, 0x0101), MODBUS_CORRECTO);
+    disp.esclavo.setFault(sim::Fault::StaleReply, 1);
+    respuesta.fill(RELLENO);
+    EXPECT_EQ(
+        escribir(0x06, 0x0202),
+        (PorVia{MODBUS_RESPUESTA_ERRONEA, MODBUS_CORRECTO, MODBUS_RESPUESTA_ERRONEA}.de(via())));
+    EXPECT_EQ(disp.modelo.reg(12), 0x0202) << "the device did take the write";
 }
 
 TEST_P(Transaccion, ReplySplitAcrossSendsIsPutTogether) {
@@ -253,6 +302,16 @@ TEST_P(TransaccionTcp, EmptyIpAddressSendsNothing) {
     EXPECT_TRUE(respuesta_intacta());
 }
 
+// A negative port number opens the TCP link (taken unsigned), and its
+// exchanges go there too.
+TEST_P(TransaccionTcp, NegativePortNumberIsTheTcpLinkItOpened) {
+    cerrar();
+    Puerto = -5;
+    ASSERT_EQ(Veko_Abrir_Puerto(Puerto, 9600, 8, 2, 1, disp.puerto(via()), var_IP), 0);
+    EXPECT_EQ(leer(), MODBUS_CORRECTO);
+    EXPECT_EQ(respuesta_hasta(19), lectura_esperada());
+}
+
 TEST_P(TransaccionTcp, ReadErrorEndsTheWaitWithItsCode) {
     // At the first poll the connection goes and the data-ready callback's read fails.
     pausas.al_sondear = [](int n) {
@@ -278,7 +337,7 @@ TEST_P(TransaccionTcp, TheServerClosingDuringTheWaitIsMinus5) {
     pausas.reiniciar();
     EXPECT_EQ(leer(), MODBUS_DESCONECTADO);
     EXPECT_EQ(pausas.pausas(), (PorVia{0, 2, 1}.de(via())));
-    EXPECT_LT(pausas.sondeos(), SONDEOS_TCP);
+    EXPECT_LT(pausas.sondeos(), SONDEOS_MAXIMOS);
     EXPECT_TRUE(respuesta_intacta());
 }
 
@@ -289,7 +348,7 @@ TEST_P(TransaccionTcp, AReplyDuringTheLastPollStillTimesOut) {
     crudo.al_recibir = [&pedido](QTcpSocket&, const Bytes& b) { pedido = b; };
     ASSERT_EQ(abrir(via(), crudo.puerto()), 0);
     pausas.al_sondear = [&](int n) {
-        if (n < SONDEOS_TCP) return 0.0;
+        if (n < SONDEOS_MAXIMOS) return 0.0;
         // The whole good reply arrives during the last poll.
         Bytes r = {0x01, 0x03, 0x02, 0x12, 0x34};
         if (via() == Via::ModbusTcp) {
@@ -305,7 +364,7 @@ TEST_P(TransaccionTcp, AReplyDuringTheLastPollStillTimesOut) {
         return 0.2;
     };
     EXPECT_EQ(leer(2, 1), MODBUS_SIN_RESPUESTA);
-    EXPECT_EQ(pausas.sondeos(), SONDEOS_TCP);
+    EXPECT_EQ(pausas.sondeos(), SONDEOS_MAXIMOS);
     EXPECT_EQ(TCP_Rx_Status, TCP_RX_DATOS) << "the reply did come, in the last poll";
     EXPECT_TRUE(respuesta_intacta());
 }
