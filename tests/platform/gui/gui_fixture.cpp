@@ -40,6 +40,7 @@ void GuiTest::SetUp() {
     RegisterMenuCallback("onMenu", onMenu);
     platform::setProjectDirOverride(PLOVA_GUI_FIXTURE_DIR);
     platform::setPopupHandler({});
+    platform::setTickPauseAfterPopup(0);
     ASSERT_EQ(InitCVIRTE(0, nullptr), 1);
 }
 
