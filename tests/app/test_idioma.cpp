@@ -103,7 +103,7 @@ TEST_F(MenuIdioma, ExitBehindTheDialogDoesNothing) {
         QTest::keyClick(exit, Qt::Key_Space);
         QAccessible::queryAccessibleInterface(exit)->actionInterface()->doAction(
             QAccessibleActionInterface::pressAction());
-        platform::panelWidget(panel_principal)->close();
+        if (QWidget* w = platform::panelWidget(panel_principal)) w->close();
         QTest::qWait(250); // the accessible press clicks after a moment
         popups_en_dialogo = popups.size();
         if (LANGDLG > 0)

@@ -30,7 +30,7 @@ struct ViaNombrada {
     const char* nombre;
 };
 constexpr ViaNombrada VIAS[] = {
-    {Via::Raton, "mouse"}, {Via::Teclado, "Space key"}, {Via::Accesible, "accessible press"}};
+    {Via::Accesible, "accessible press"}, {Via::Raton, "mouse"}, {Via::Teclado, "Space key"}};
 
 void pulsar(int panel, int control, Via via) {
     QWidget* w = platform::controlWidget(panel, control);
@@ -126,7 +126,7 @@ TEST_F(PulsacionesTest, SendIdPressedDuringTheReadsIsSentAfterThem) {
         EXPECT_TRUE(OperatorPressPending(panel_salidas));
 
         auto r = wireRequests();
-        ASSERT_EQ(r.size(), 4u) << "nothing but the four reads while they run";
+        EXPECT_EQ(r.size(), 4u) << "nothing but the four reads while they run";
         for (const auto& q : r)
             EXPECT_EQ(q.function, 3);
         EXPECT_TRUE(popups.empty());
@@ -136,7 +136,7 @@ TEST_F(PulsacionesTest, SendIdPressedDuringTheReadsIsSentAfterThem) {
         EXPECT_EQ(serie, 12345678);
         EXPECT_EQ(id, 1);
 
-        ASSERT_TRUE(esperar([this] { return !popups.empty(); }));
+        EXPECT_TRUE(esperar([this] { return !popups.empty(); })) << "the press was lost";
         r = wireRequests();
         ASSERT_EQ(r.size(), 5u);
         EXPECT_EQ(r[4].function, 6);
@@ -160,7 +160,10 @@ TEST_F(PulsacionesTest, ExitPressedDuringAReadClosesThePanelAfterTheReads) {
         std::function<void()> pulsar;
     } filas[] = {
         {"accessible press", [] { pulsar(panel_salidas, CONFIG_EXIT, Via::Accesible); }},
-        {"frame close", [] { platform::panelWidget(panel_salidas)->close(); }},
+        {"frame close",
+         [] {
+             if (QWidget* w = platform::panelWidget(panel_salidas)) w->close();
+         }},
     };
     for (const auto& fila : filas) {
         SCOPED_TRACE(fila.nombre);

@@ -33,6 +33,14 @@ Recorder& recorder() {
     return r;
 }
 
+std::unique_ptr<QTimer> boundAfter(int ms, std::function<void()> fn) {
+    auto timer = std::make_unique<QTimer>();
+    timer->setSingleShot(true);
+    QObject::connect(timer.get(), &QTimer::timeout, std::move(fn));
+    timer->start(ms);
+    return timer;
+}
+
 void GuiTest::SetUp() {
     recorder() = Recorder{};
     RegisterCtrlCallback("onCommit", onCommit);

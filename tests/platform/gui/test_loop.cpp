@@ -17,7 +17,7 @@ TEST_F(GuiTest, NestedLoopsEndInnermostFirstWithTheirValues) {
     std::vector<std::string> order;
     int inner = 0;
     // A bound: whatever happens, the outer loop ends.
-    QTimer::singleShot(10000, qApp, [] {
+    const auto bound = boundAfter(10000, [] {
         QuitUserInterface(-99);
         QuitUserInterface(-99);
     });
@@ -221,7 +221,7 @@ TEST_F(GuiTest, SlowLateTicksStillLeaveTheLoopItsTurns) {
     });
     QTimer::singleShot(300, qApp, [] { QuitUserInterface(7); });
     // A bound, so a broken loop fails the test instead of hanging it.
-    QTimer::singleShot(5000, qApp, [&, panel] {
+    const auto bound = boundAfter(5000, [&, panel] {
         rescued = true;
         SetCtrlAttribute(panel, TIMER, ATTR_ENABLED, 0);
         QuitUserInterface(-1);

@@ -191,7 +191,8 @@ TEST_F(PressTest, OtherInputDuringAWaitGoesNowhere) {
 // A double click is one press; presses run in the order made, each as its
 // own callback once the one before has returned, and before a late tick.
 TEST_F(PressTest, HeldPressesRunOnceEachInOrderAndBeforeATick) {
-    recorder().onTick = [this](int, int c) {
+    recorder().onTick = [this](int p, int c) {
+        if (p != panel) return;
         log.push_back("tick " + std::to_string(c));
         SetCtrlAttribute(panel, TIMER, ATTR_ENABLED, 0);
     };
@@ -310,15 +311,14 @@ TEST_F(PressTest, NestedLoopRunsPressesLikeTheMainLoop) {
             dialog = load(kPlainPanel);
             SetCtrlAttribute(dialog, PLAIN_TIMER, ATTR_ENABLED, 0);
             modal ? InstallPopup(dialog) : DisplayPanel(dialog);
-            QTimer::singleShot(0, qApp, [&] {
+            const auto presses = boundAfter(0, [this] {
                 QTest::mouseClick(widget(BUTTON), Qt::LeftButton);
                 accessiblePress(widget(EXIT));
-                QTimer::singleShot(300, qApp, [&] {
-                    QTest::mouseClick(platform::controlWidget(dialog, PLAIN_BUTTON),
-                                      Qt::LeftButton);
-                });
             });
-            QTimer::singleShot(5000, qApp, [] { QuitUserInterface(-1); }); // a bound
+            const auto answering = boundAfter(300, [&] {
+                QTest::mouseClick(platform::controlWidget(dialog, PLAIN_BUTTON), Qt::LeftButton);
+            });
+            const auto bound = boundAfter(5000, [] { QuitUserInterface(-1); });
             answer = RunUserInterface();
             DiscardPanel(dialog);
         };
@@ -344,10 +344,11 @@ TEST_F(PressTest, TimerIntervalCountsFromTheEndOfItsCallback) {
     QElapsedTimer clock;
     clock.start();
     recorder().onTick = [&](int p, int c) {
+        if (p != panel || c != TIMER) return;
         const qint64 start = clock.elapsed();
         platform::waitWithoutInput(0.15); // longer than the interval
         ticks.push_back({start, clock.elapsed()});
-        if (ticks.size() == 3) SetCtrlAttribute(p, c, ATTR_ENABLED, 0);
+        if (ticks.size() >= 3) SetCtrlAttribute(p, c, ATTR_ENABLED, 0);
     };
     ASSERT_EQ(SetCtrlAttribute(panel, TIMER, ATTR_INTERVAL, 0.1), 0);
     ASSERT_EQ(SetCtrlAttribute(panel, TIMER, ATTR_ENABLED, 1), 0);
@@ -370,6 +371,7 @@ TEST_F(PressTest, TicksPauseTwoSecondsAfterAPopupButPressesDoNot) {
         return platform::PopupAnswer{};
     });
     recorder().onTick = [&](int p, int c) {
+        if (p != panel) return;
         tick = clock.elapsed();
         SetCtrlAttribute(p, c, ATTR_ENABLED, 0);
     };
