@@ -136,6 +136,8 @@ void scheduleNext(int delayMs = 0);
 // held until the running callback has returned, or dropped.
 void operatorCommit(int panel, int control);
 void operatorMenu(int menuBar, int item);
+// Forgets presses held for a discarded panel (and its menu bar).
+void dropHeldPresses(int panel);
 // True when a press waits to run.
 bool pressHeld();
 // Runs the oldest held press that may run now; false when none did.

@@ -92,6 +92,14 @@ void operatorMenu(int menuBar, int item) {
     press({true, menuBar, item, 0});
 }
 
+void dropHeldPresses(int panel) {
+    std::erase_if(g_held, [panel](const Press& p) {
+        if (!p.menu) return p.owner == panel;
+        const MenuBar* bar = findMenuBar(p.owner);
+        return !bar || bar->panel == panel;
+    });
+}
+
 bool pressHeld() {
     return !g_held.empty();
 }

@@ -249,6 +249,8 @@ TEST_F(PressTest, HeldPressIsDroppedWhenItsControlCanNoLongerBePressed) {
         enough = [&] { return OperatorPressPending(panel); };
         after = row.change;
         runBusyCallback();
+        // Until its turn comes the press waits, unless its panel has gone.
+        EXPECT_EQ(OperatorPressPending(panel), platform::panelWidget(panel) != nullptr);
         drain(row.runs ? 2 : 1);
         EXPECT_EQ(log.size(), row.runs ? 2u : 1u);
         EXPECT_FALSE(OperatorPressPending(panel));
