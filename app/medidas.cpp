@@ -138,6 +138,10 @@ int medida_continua(int, int, int event, void*, int, int) {
     if (event != EVENT_TIMER_TICK) return 0;
 
     for (std::size_t n = 0; n < LECTURAS.size(); ++n) {
+        // Stop or Exit pressed during an exchange waits for this callback:
+        // the cycle ends here, so the press runs right after that exchange
+        // and not after the whole cycle. Not a complete cycle, and no failure.
+        if (OperatorPressPending(panel_salidas)) return 0;
         const Lectura& l = LECTURAS[n];
         if (PLOVA_lectura(Puerto, identidad, envio, recibo, l.primero, l.cantidad) != 0) {
             mostrar_error_sin_respuesta();

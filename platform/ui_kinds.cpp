@@ -16,9 +16,9 @@
 namespace platform::ui_detail {
 namespace {
 
+// Every commit a widget raises is the operator's.
 void commit(int panel, int control) {
-    int result = 0;
-    raiseCtrlEvent(panel, control, EVENT_COMMIT, 0, 0, &result);
+    operatorCommit(panel, control);
 }
 
 void markDirty(int panel, int control) {
@@ -209,6 +209,8 @@ void wireControl(int panel, Control& c) {
     case Kind::Timer: {
         w->hide();
         auto* timer = new QTimer(w);
+        // Never early: an interval is the least time between two callbacks.
+        timer->setTimerType(Qt::PreciseTimer);
         c.timer = timer;
         QObject::connect(timer, &QTimer::timeout, timer, [panel, id] { timerFired(panel, id); });
         setTimerState(c, c.interval, c.enabled);
