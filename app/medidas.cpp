@@ -144,6 +144,11 @@ int medida_continua(int, int, int event, void*, int, int) {
         if (OperatorPressPending(panel_salidas)) return 0;
         const Lectura& l = LECTURAS[n];
         if (PLOVA_lectura(Puerto, identidad, envio, recibo, l.primero, l.cantidad) != 0) {
+            // Stop or Exit pressed during the failed exchange decides what
+            // comes next: no popup stands between the operator and it, and
+            // the timer is left for Stop to halt (halting it here would make
+            // that press resume the measuring).
+            if (OperatorPressPending(panel_salidas)) return 0;
             mostrar_error_sin_respuesta();
             // A device that does not answer the first read stops the measuring
             // until the operator resumes it; a later failure only ends this cycle.

@@ -6,6 +6,7 @@
 // Qt's QWidget is declared before the platform seams name it.
 #include <QWidget>
 
+#include "platform/rs232.h"
 #include "tests/app/app_fixture.h"
 
 #include <QAccessible>
@@ -255,6 +256,45 @@ TEST_F(PulsacionesTest, StopAndExitDuringACycleActAfterTheExchangeUnderWay) {
     int puerto = 0;
     Veko_GEN_Leer_int_REG(SECCION_RECUERDA, VALOR_PUERTO, &puerto);
     EXPECT_EQ(puerto, 99);
+}
+
+// Stop or Exit pressed while the first read of a cycle fails: the press is
+// what the operator wants, so no error popup comes first, and Stop leaves the
+// measuring halted (it must not find the timer already halted and resume it).
+TEST_F(PulsacionesTest, StopOrExitDuringAFailingFirstReadActsWithoutAPopup) {
+    openSerialLink();
+    platform::setComTimeHook([](double) { return 0.3; }); // the silent read's time-out
+    const struct {
+        const char* nombre;
+        int control;
+    } filas[] = {{"Stop", MEASURE_STOP}, {"Exit", MEASURE_EXIT}};
+    for (const auto& fila : filas) {
+        SCOPED_TRACE(fila.nombre);
+        popups.clear();
+        clic(panel_principal, MAIN_READINGS);
+        ASSERT_GT(panel_salidas, 0);
+        const int panel = panel_salidas;
+        slave.setFault(sim::Fault::Silent);
+        server.clearRequests();
+        cuando([this] { return !server.requests().empty(); }, [&] { clic(panel, fila.control); });
+        ASSERT_TRUE(esperar([&] {
+            int activo = 1;
+            GetCtrlAttribute(panel, MEASURE_TIMER, ATTR_ENABLED, activo);
+            return panel_salidas == 0 || activo == 0;
+        }));
+        esperar([] { return false; }, 100);
+        EXPECT_TRUE(popups.empty());
+        EXPECT_EQ(server.requests().size(), 1u);
+        if (fila.control == MEASURE_STOP) {
+            std::string etiqueta;
+            GetCtrlAttribute(panel, MEASURE_STOP, ATTR_LABEL_TEXT, etiqueta);
+            EXPECT_EQ(etiqueta, texto_etiqueta(562));
+            slave.setFault(sim::Fault::None);
+            clic(panel, MEASURE_EXIT);
+        }
+        EXPECT_EQ(panel_salidas, 0);
+    }
+    platform::setComTimeHook({});
 }
 
 // A device without the second block: every cycle ends in the error popup.
