@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QShortcutEvent>
 
+#include <algorithm>
+
 namespace platform::ui_detail {
 namespace {
 
@@ -140,8 +142,20 @@ class InputRules : public QObject {
     }
 };
 
+bool g_busyCursor = false; // the wait cursor is up
+
+// Only a shown window needs the wait cursor; with none (start-up, tests) the
+// window system is not asked at all.
+bool windowShown() {
+    const auto tops = QApplication::topLevelWidgets();
+    return std::any_of(tops.begin(), tops.end(), [](const QWidget* w) { return w->isVisible(); });
+}
+
 void enterBusy() {
-    if (g_busy++ == 0) QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (g_busy++ == 0 && !g_busyCursor && windowShown()) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        g_busyCursor = true;
+    }
 }
 
 void leaveBusy() {
@@ -152,12 +166,21 @@ void leaveBusy() {
         QCoreApplication::processEvents();
     }
     if (--g_busy == 0) {
-        QApplication::restoreOverrideCursor();
+        // An exchange is several waits (pauses, polls) with the callback's
+        // own work between them: the cursor stays up until the callback is
+        // over, not set and restored around every wait.
+        if (!callbackUnderWay()) endBusyCursor();
         scheduleNext();
     }
 }
 
 } // namespace
+
+void endBusyCursor() {
+    if (!g_busyCursor) return;
+    g_busyCursor = false;
+    QApplication::restoreOverrideCursor();
+}
 
 void installInputRules(QObject* app) {
     app->installEventFilter(new InputRules(app));

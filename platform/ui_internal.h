@@ -129,6 +129,8 @@ int loopDepth();
 bool atLoopLevel();
 // No callback at all is running and no wait is under way: a timer tick may start.
 bool idle();
+// Some callback is running (nested ones included).
+bool callbackUnderWay();
 // Asks the event loop to run the next waiting press or tick after `delayMs`.
 void scheduleNext(int delayMs = 0);
 
@@ -168,6 +170,9 @@ void popupClosed();
 void installInputRules(QObject* app);
 // A platform wait is under way.
 bool busy();
+// Takes the wait cursor down if it is up: the callback that waited is over,
+// or it now shows a popup or runs a loop that takes the operator's input.
+void endBusyCursor();
 
 // ---- menus (ui_menus.cpp) ----
 // Runs a menu item's callback at once. Returns 0, or UIE_*.

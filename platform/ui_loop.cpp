@@ -72,7 +72,7 @@ CallbackScope::CallbackScope() {
 }
 
 CallbackScope::~CallbackScope() {
-    --g_depth;
+    if (--g_depth == 0 && !busy()) endBusyCursor();
     if (anythingWaiting()) scheduleNext();
 }
 
@@ -88,6 +88,10 @@ int loopDepth() {
 bool atLoopLevel() {
     const int base = g_loops.empty() ? 0 : g_loops.back()->base;
     return !busy() && g_depth == base;
+}
+
+bool callbackUnderWay() {
+    return g_depth > 0;
 }
 
 bool idle() {
@@ -150,6 +154,7 @@ int InitCVIRTE(int argc, char** argv) {
 
 int RunUserInterface() {
     if (!ensureInit()) return UIE_NOT_INIT;
+    endBusyCursor(); // the loop takes the operator's input
     QEventLoop loop;
     LoopFrame frame{&loop, g_depth, false};
     g_loops.push_back(&frame);

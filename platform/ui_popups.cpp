@@ -84,6 +84,7 @@ void platform::setPopupHandler(PopupHandler h) {
 }
 
 int MessagePopup(const std::string& title, const std::string& message) {
+    endBusyCursor(); // a popup is answered with the normal cursor
     PopupRequest request;
     request.kind = PopupRequest::Kind::Message;
     request.title = title;
@@ -104,6 +105,7 @@ int GenericMessagePopup(const std::string& title, const std::string& message,
                         const std::string& button1, const std::string& button2,
                         const std::string& button3, std::string* reply, int maxReplyLength,
                         int enterButton) {
+    endBusyCursor();
     PopupRequest request;
     request.kind = PopupRequest::Kind::Generic;
     request.title = title;

@@ -207,6 +207,45 @@ TEST_F(GuiTest, BusyWaitShowsBusyCursorAndHoldsAClickUntilItEnds) {
     EXPECT_EQ(recorder().commits, (std::vector<Event>{{panel, BUTTON, EVENT_COMMIT}}));
 }
 
+// A callback's exchange is several waits with work between them: the wait
+// cursor stays up from the first wait to the end of the callback, comes down
+// while a popup is answered, and is never put up with no window shown.
+TEST_F(GuiTest, WaitCursorStaysUpForTheWholeCallbackButNotOverAPopup) {
+    const int panel = load(kKindsPanel);
+    const auto waitCursor = [] {
+        const QCursor* c = QApplication::overrideCursor();
+        return c && c->shape() == Qt::WaitCursor;
+    };
+    struct Seen {
+        bool betweenWaits = false, inPopup = true, afterPopup = false;
+    } seen;
+    platform::setPopupHandler([&](const platform::PopupRequest&) {
+        seen.inPopup = waitCursor();
+        return platform::PopupAnswer{};
+    });
+    recorder().onCommit = [&](int, int) {
+        platform::waitWithoutInput(0.01);
+        seen.betweenWaits = waitCursor();
+        platform::waitWithoutInput(0.01);
+        MessagePopup("t", "m");
+        platform::waitWithoutInput(0.01);
+        seen.afterPopup = waitCursor();
+    };
+    int result = 0;
+    DisplayPanel(panel);
+    CallCtrlCallback(panel, BUTTON, EVENT_COMMIT, 0, 0, &result);
+    EXPECT_TRUE(seen.betweenWaits);
+    EXPECT_FALSE(seen.inPopup);
+    EXPECT_TRUE(seen.afterPopup);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "down once the callback is over";
+
+    HidePanel(panel);
+    seen = {};
+    CallCtrlCallback(panel, BUTTON, EVENT_COMMIT, 0, 0, &result);
+    EXPECT_FALSE(seen.betweenWaits) << "no window shown, no cursor asked for";
+    platform::setPopupHandler({});
+}
+
 // A timer whose callback outlasts its interval, once one of its ticks came
 // late: the loop still gets its turns, so the operator (and QuitUserInterface)
 // can still end it.
