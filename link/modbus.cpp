@@ -147,6 +147,14 @@ std::optional<size_t> pdu_esperada(std::span<const uint8_t> peticion) {
     }
 }
 
+// An MBAP header that answers the request sent: its transaction id, protocol
+// 0, and a length field that is the rest of the frame.
+bool cabecera_responde(std::span<const uint8_t> respuesta, uint16_t transaccion) {
+    return leer_u16(respuesta, OFS_MBAP_TRANSACCION) == transaccion &&
+           leer_u16(respuesta, OFS_MBAP_PROTOCOLO) == 0 &&
+           leer_u16(respuesta, OFS_MBAP_LONGITUD) == respuesta.size() - MBAP_CABECERA;
+}
+
 // Writes answer with their register and, in the same place, the value
 // written (one register) or the quantity (several).
 bool es_escritura(uint8_t funcion) {
@@ -161,12 +169,9 @@ int comprobar_respuesta(std::span<const uint8_t> peticion, std::span<const uint8
     const size_t marco = static_cast<size_t>(formato.cabecera + formato.comprobacion);
     if (peticion.size() < 2 || respuesta.size() < marco + 2) return RESPUESTA_ERRONEA;
 
-    if (formato.cabecera > 0) {
-        if (leer_u16(respuesta, OFS_MBAP_TRANSACCION) != transaccion ||
-            leer_u16(respuesta, OFS_MBAP_PROTOCOLO) != 0 ||
-            leer_u16(respuesta, OFS_MBAP_LONGITUD) != respuesta.size() - MBAP_CABECERA)
-            return RESPUESTA_ERRONEA;
-    }
+    // The framing first: the MBAP header's pre-check, the RTU frame's integrity.
+    if (formato.cabecera > 0 && !cabecera_responde(respuesta, transaccion))
+        return RESPUESTA_ERRONEA;
     if (formato.comprobacion > 0 && !crc_correcto(respuesta)) return RESPUESTA_ERRONEA;
 
     const auto pdu =
