@@ -68,8 +68,8 @@ int peticion_escritura(std::span<uint8_t> peticion, int direccion, int registro,
 // Write several registers (function 16): address, 16, first register,
 // quantity, byte count 2 x quantity. Writes bytes 0-6 only: the caller's
 // register values from OFS_DATOS_ESCRITURA on stay as they are. The request
-// is 7 + 2 x quantity bytes; -1 for a negative quantity or one whose values
-// would not fit.
+// is 7 + 2 x quantity bytes; -1 for a quantity below 0 or above 65535, or
+// one whose values would not fit.
 int peticion_grabacion(std::span<uint8_t> peticion, int direccion, int primero, int cantidad);
 
 // The read request with any function code into buffer[0..5] (which must
@@ -99,7 +99,9 @@ int construir_mbap(std::span<uint8_t> trama, uint16_t transaccion,
 // the size comes out negative.
 std::optional<int> resto_rtu(uint8_t funcion, uint8_t tercero, int esperada);
 
-// How a reply is framed on its transport.
+// How a transport frames the PDU: the header in front of it and the check
+// behind it. Each transport of the exchange carries one; the reply check
+// reads it.
 struct Formato {
     int cabecera = 0;     // MBAP header in front of the unit identifier (0 or 6)
     int comprobacion = 0; // CRC behind the PDU (2 for RTU framings, 0 for MBAP)
