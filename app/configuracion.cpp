@@ -7,23 +7,13 @@
 #include "device/comandos_plova.h"
 #include "device/registros.h"
 #include "i18n/idioma.h"
+#include "i18n/textos.h"
 #include "link/puerto.h"
 #include "platform/ui.h"
 
 #include <string>
 
 namespace {
-
-// Text table entries of this panel.
-constexpr int TXT_CONFIGURACION = 1;
-constexpr int TXT_IDENTIDAD = 7;
-constexpr int TXT_NUMERO_SERIE = 9;
-constexpr int TXT_ANIO = 45;
-constexpr int TXT_HORA = 46;
-constexpr int TXT_BAUDIOS = 225;
-constexpr int TXT_SINCRONIZAR = 260;
-constexpr int TXT_ENVIAR = 458;
-constexpr int TXT_NOTA = 558;
 
 // The device's clock bytes as registers 60-63 hold them.
 enum ByteReloj { SEGUNDO, MINUTO, HORA, DIA_SEMANA, DIA, MES, ANIO, RESERVA };
@@ -35,13 +25,13 @@ void poner_textos(int p) {
     SetCtrlAttribute(p, CONFIG_SEND_ID, ATTR_LABEL_TEXT, enviar + " ID");
     SetCtrlAttribute(p, CONFIG_BAUD, ATTR_LABEL_TEXT, texto_etiqueta(TXT_BAUDIOS));
     SetCtrlAttribute(p, CONFIG_SEND_BD, ATTR_LABEL_TEXT, enviar + " BD");
-    SetCtrlAttribute(p, CONFIG_YEAR, ATTR_LABEL_TEXT, texto_etiqueta(TXT_ANIO));
+    SetCtrlAttribute(p, CONFIG_YEAR, ATTR_LABEL_TEXT, texto_etiqueta(TXT_FECHA));
     SetCtrlAttribute(p, CONFIG_HOUR, ATTR_LABEL_TEXT, texto_etiqueta(TXT_HORA));
     SetCtrlAttribute(p, CONFIG_SEND_CLOCK, ATTR_LABEL_TEXT,
-                     enviar + " " + texto_etiqueta(TXT_ANIO) + " + " + texto_etiqueta(TXT_HORA) +
+                     enviar + " " + texto_etiqueta(TXT_FECHA) + " + " + texto_etiqueta(TXT_HORA) +
                          " ");
-    SetCtrlVal(p, CONFIG_NOTE, texto_etiqueta(TXT_NOTA));
-    SetCtrlAttribute(p, CONFIG_PC_YEAR, ATTR_LABEL_TEXT, texto_etiqueta(TXT_ANIO));
+    SetCtrlVal(p, CONFIG_NOTE, texto_etiqueta(TXT_NOTA_CONFIGURACION));
+    SetCtrlAttribute(p, CONFIG_PC_YEAR, ATTR_LABEL_TEXT, texto_etiqueta(TXT_FECHA));
     SetCtrlAttribute(p, CONFIG_PC_HOUR, ATTR_LABEL_TEXT, texto_etiqueta(TXT_HORA));
     SetCtrlAttribute(p, CONFIG_SERIAL, ATTR_LABEL_TEXT, texto_etiqueta(TXT_NUMERO_SERIE));
     SetCtrlAttribute(p, CONFIG_SEND_SO, ATTR_LABEL_TEXT, enviar + " SO");

@@ -8,6 +8,7 @@
 #include "app/plova.h"
 #include "device/comandos_plova.h"
 #include "i18n/idioma.h"
+#include "i18n/textos.h"
 #include "link/puerto.h"
 #include "platform/ui.h"
 
@@ -18,7 +19,7 @@ int enviarfinde(int, int, int event, void*, int, int) {
         mostrar_error_sin_respuesta();
         return 0;
     }
-    texto_ok(texto_etiqueta(TXT_PERFIL_DIA));
+    texto_ok(texto_etiqueta(TXT_PERFIL));
     MessagePopup(texto_etiqueta(TXT_CONFIGURACION), texto);
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "app/plova.h"
 #include "device/comandos_plova.h"
 #include "i18n/idioma.h"
+#include "i18n/textos.h"
 #include "link/puerto.h"
 #include "platform/ui.h"
 
@@ -106,7 +107,7 @@ int enviaperfil(int, int, int event, void*, int, int) {
         mostrar_error_sin_respuesta();
         return 0;
     }
-    texto_ok(texto_etiqueta(estado_perfil == 1 ? TXT_TEMPORADAS : TXT_PERFIL));
+    texto_ok(texto_etiqueta(estado_perfil == 1 ? TXT_TEMPORADAS : TXT_PERFIL_DIARIO));
     MessagePopup(texto_etiqueta(TXT_CONFIGURACION), texto);
     return 0;
 }

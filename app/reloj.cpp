@@ -7,6 +7,7 @@
 #include "device/comandos_plova.h"
 #include "device/registros.h"
 #include "i18n/idioma.h"
+#include "i18n/textos.h"
 #include "link/puerto.h"
 #include "platform/ui.h"
 #include "platform/util.h"
@@ -16,9 +17,6 @@
 #include <ctime>
 
 namespace {
-
-constexpr int TXT_CONFIGURACION = 1;
-constexpr int TXT_SINCRONIZAR = 260;
 
 // The eight bytes of registers 60-63, in wire order.
 enum ByteReloj { SEGUNDO, MINUTO, HORA, DIA_SEMANA, DIA, MES, ANIO, RESERVA, NUM_BYTES_RELOJ };
