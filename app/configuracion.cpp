@@ -15,9 +15,6 @@
 
 namespace {
 
-// The device's clock bytes as registers 60-63 hold them.
-enum ByteReloj { SEGUNDO, MINUTO, HORA, DIA_SEMANA, DIA, MES, ANIO, RESERVA };
-
 void poner_textos(int p) {
     const std::string& enviar = texto_etiqueta(TXT_ENVIAR);
     SetPanelAttribute(p, ATTR_TITLE, texto_etiqueta(TXT_CONFIGURACION));
@@ -55,12 +52,13 @@ void mostrar_numero_de_serie(int p) {
 // The BCD bytes go to the hexadecimal controls as they are, so 0x25 reads 25
 // and programar_hora can send them back unchanged; only the year is decoded.
 void mostrar_reloj(int p) {
-    SetCtrlVal(p, CONFIG_HOUR, static_cast<int>(byte_leido(recibo, HORA)));
-    SetCtrlVal(p, CONFIG_MINUTE, static_cast<int>(byte_leido(recibo, MINUTO)));
-    SetCtrlVal(p, CONFIG_SECOND, static_cast<int>(byte_leido(recibo, SEGUNDO)));
-    SetCtrlVal(p, CONFIG_YEAR, 2000 + bcd_a_decimal(byte_leido(recibo, ANIO)));
-    SetCtrlVal(p, CONFIG_MONTH, static_cast<int>(byte_leido(recibo, MES)));
-    SetCtrlVal(p, CONFIG_DAY, static_cast<int>(byte_leido(recibo, DIA)));
+    const auto byte_reloj = [](ByteReloj b) { return byte_leido(recibo, static_cast<int>(b)); };
+    SetCtrlVal(p, CONFIG_HOUR, static_cast<int>(byte_reloj(RELOJ_HORA)));
+    SetCtrlVal(p, CONFIG_MINUTE, static_cast<int>(byte_reloj(RELOJ_MINUTO)));
+    SetCtrlVal(p, CONFIG_SECOND, static_cast<int>(byte_reloj(RELOJ_SEGUNDO)));
+    SetCtrlVal(p, CONFIG_YEAR, anio_del_reloj(byte_reloj(RELOJ_ANIO)));
+    SetCtrlVal(p, CONFIG_MONTH, static_cast<int>(byte_reloj(RELOJ_MES)));
+    SetCtrlVal(p, CONFIG_DAY, static_cast<int>(byte_reloj(RELOJ_DIA)));
 }
 
 } // namespace
