@@ -1,22 +1,25 @@
 // Identity, baud rate and SO commands of the configuration panel. Each sends
-// the value its control holds and confirms; nothing changes on the PC side:
+// the value its control holds and confirms (a baud rate the link cannot open
+// only once the operator has agreed); nothing changes on the PC side:
 // the link keeps its rate and identidad its address until the operator
 // changes them on the main panel.
 #include "app/callbacks.h"
+#include "app/enlace.h"
 #include "app/globales.h"
 #include "app/plova.h"
 #include "device/comandos_plova.h"
 #include "device/registros.h"
 #include "i18n/idioma.h"
+#include "i18n/textos.h"
 #include "link/puerto.h"
 #include "platform/ui.h"
 
+#include <string>
+
 namespace {
 
-constexpr int TXT_CONFIGURACION = 1;
-constexpr int TXT_IDENTIDAD = 7;
-constexpr int TXT_PULSOS = 72;
-constexpr int TXT_BAUDIOS = 225;
+constexpr int BOTON_ENVIAR = 1;
+constexpr int BOTON_CANCELAR = 2;
 
 // "<what> Ok" under Configuration on success, the error popup otherwise.
 void confirmar(int resultado, int texto_de_lo_enviado) {
@@ -25,6 +28,18 @@ void confirmar(int resultado, int texto_de_lo_enviado) {
                      texto_ok(texto_etiqueta(texto_de_lo_enviado)));
     else
         mostrar_error_sin_respuesta();
+}
+
+// A rate the link cannot open moves the device out of this program's reach:
+// the operator confirms it first. Cancel (also Enter, Escape or the frame's
+// close button) sends nothing.
+bool confirmar_velocidad(int baudios) {
+    if (velocidad_del_enlace(baudios)) return true;
+    const std::string mensaje = std::to_string(baudios) + " " + texto_etiqueta(TXT_BAUDIOS) + "\n" +
+                                texto_etiqueta(TXT_AVISO_VELOCIDAD);
+    return GenericMessagePopup(texto_etiqueta(TXT_VELOCIDAD_FUERA), mensaje,
+                               texto_etiqueta(TXT_ENVIAR), texto_etiqueta(TXT_CANCELAR), "",
+                               nullptr, 0, BOTON_CANCELAR) == BOTON_ENVIAR;
 }
 
 } // namespace
@@ -43,6 +58,7 @@ int envia_bd(int, int, int event, void*, int, int) {
     if (event != EVENT_COMMIT) return 0;
     int baudios = 0;
     GetCtrlVal(panel_salidas, CONFIG_BAUD, baudios);
+    if (!confirmar_velocidad(baudios)) return 0;
     confirmar(PLOVA_escritura(Puerto, identidad, baudios & 0xFFFF, recibo, REG_BAUDIOS, 1),
               TXT_BAUDIOS);
     return 0;

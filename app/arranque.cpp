@@ -1,53 +1,27 @@
 // Start-up, the exit question and the information popup.
 #include "app/arranque.h"
 #include "app/callbacks.h"
+#include "app/enlace.h"
 #include "app/globales.h"
 #include "app/plova.h"
 #include "i18n/idioma.h"
+#include "i18n/textos.h"
 #include "link/puerto.h"
+#include "link/transaccion.h"
 #include "platform/registry.h"
 #include "platform/ui.h"
+#include "platform/util.h"
 #include "settings/ajustes.h"
 
-#include <algorithm>
-#include <climits>
-#include <cstdlib>
 #include <string>
 
 namespace {
 
 constexpr const char* RECURSOS = "plova.uir";
 
-// Texts by their number in the text table.
-constexpr int TXT_CONFIGURACION = 1;
-constexpr int TXT_LECTURAS = 2;
-constexpr int TXT_IDENTIDAD = 7;
-constexpr int TXT_PUERTO = 17;
-constexpr int TXT_INFORMACION = 18;
-constexpr int TXT_SEGURO_FINALIZAR = 20;
-constexpr int TXT_ERROR = 21;
-constexpr int TXT_CANCELAR = 86;
-constexpr int TXT_TARIFAS = 92;
-constexpr int TXT_BAUDIOS = 225;
-constexpr int TXT_ESTADO = 300;
-constexpr int TXT_IDIOMA = 341;
-constexpr int TXT_FINAL = 345;
-constexpr int TXT_CONFIRMAR = 441;
-constexpr int TXT_INTRODUZCA = 489;
-constexpr int TXT_DIFUSION = 557;
-constexpr int TXT_PUERTO_NO_GUARDADO = 580;
-
 constexpr int LONGITUD_IDENTIDAD = 3;
 constexpr int BOTON_PRIMERO = 1;
 constexpr int BOTON_SEGUNDO = 2;
-constexpr int VELOCIDADES[] = {9600, 4800, 2400, 1200};
-
-// Decimal number as the C library reads it: leading blanks, one sign, digits
-// up to the first other character; no digits give 0.
-int leer_decimal(const std::string& texto) {
-    const long v = std::strtol(texto.c_str(), nullptr, 10);
-    return static_cast<int>(std::clamp<long>(v, INT_MIN, INT_MAX));
-}
 
 // The stored language is text read through the integer reader: its first
 // character lands in the low byte. Anything but 1 or 2 means language 1.
@@ -66,7 +40,7 @@ bool pedir_identidad() {
                                           texto_etiqueta(TXT_CANCELAR), "", &respuesta,
                                           LONGITUD_IDENTIDAD, BOTON_PRIMERO);
     if (boton == BOTON_SEGUNDO) return false;
-    identidad = leer_decimal(respuesta);
+    identidad = platform::scanDecimal(respuesta);
     return true;
 }
 
@@ -77,11 +51,16 @@ int abandonar(int estado) {
     return estado;
 }
 
-// A stored port the ring does not list (a COM number above 16) is still the
-// port the link opens: give it an item, so the ring never shows another one.
+// A stored port the ring does not list is still the port the link opens:
+// give it an item named for what opens, so the ring never shows another one.
+// Numbers from 99 on, and negative ones (a REG_SZ "12" reads as 12849), open
+// the TCP/IP link; the others a COM port.
 void mostrar_puerto() {
     if (SetCtrlVal(panel_principal, MAIN_PORT, Puerto) >= 0) return;
-    InsertListItem(panel_principal, MAIN_PORT, -1, "COM " + std::to_string(Puerto), Puerto);
+    const std::string numero = std::to_string(Puerto);
+    const std::string nombre =
+        es_puerto_serie(Puerto) ? "COM " + numero : "TCP/IP (" + numero + ")";
+    InsertListItem(panel_principal, MAIN_PORT, -1, nombre, Puerto);
     SetCtrlVal(panel_principal, MAIN_PORT, Puerto);
 }
 
@@ -131,9 +110,7 @@ int plova_main(int argc, char** argv) {
     menu_principal = LoadMenuBar(panel_principal, RECURSOS, MENUBAR);
 
     if (Puerto == 0) Puerto = 1;
-    if (std::find(std::begin(VELOCIDADES), std::end(VELOCIDADES), velocidad) ==
-        std::end(VELOCIDADES))
-        velocidad = 9600;
+    if (!velocidad_del_enlace(velocidad)) velocidad = 9600;
     mostrar_puerto();
     SetCtrlVal(panel_principal, MAIN_BAUD, velocidad);
 

@@ -4,7 +4,11 @@
 #include "app/globales.h"
 #include "app/plova.h"
 #include "link/puerto.h"
+#include "link/transaccion.h"
 #include "platform/ui.h"
+
+#include <algorithm>
+#include <iterator>
 
 int abierto = 0;
 std::string IP;
@@ -16,7 +20,8 @@ namespace {
 constexpr int BITS_DATOS = 8;
 constexpr int PARIDAD_PAR = 2;
 constexpr int BITS_PARADA = 1;
-constexpr int PUERTO_TCPIP = 99;
+
+constexpr int VELOCIDADES_ENLACE[] = {1200, 2400, 4800, 9600};
 
 // The feature buttons, in the order they are enabled and dimmed.
 constexpr int BOTONES_FUNCION[] = {MAIN_CONFIG, MAIN_READINGS, MAIN_TARIFF};
@@ -36,7 +41,9 @@ void abrir(int panel) {
         MessagePopup("Error", "No se ha podido abrir el puerto");
         return;
     }
-    if (Puerto == PUERTO_TCPIP)
+    // Every number that opened the TCP link (99 and above, or negative) uses
+    // its endpoint; otherwise its exchanges would have no address to go to.
+    if (!es_puerto_serie(Puerto))
         SetTCPIP(IP, TCP_Puerto);
     else
         SetTCPIP("", -1);
@@ -53,6 +60,11 @@ void cerrar(int panel) {
 }
 
 } // namespace
+
+bool velocidad_del_enlace(int baudios) {
+    return std::find(std::begin(VELOCIDADES_ENLACE), std::end(VELOCIDADES_ENLACE), baudios) !=
+           std::end(VELOCIDADES_ENLACE);
+}
 
 void SetTCPIP(const std::string& ip, int puerto_tcp) {
     var_TCP_Puerto = puerto_tcp;

@@ -11,3 +11,7 @@ extern int TCP_Puerto; // MAIN_TCP_PORT as copied at the last opening; -1 before
 // Records the endpoint the transaction uses in TCP mode: var_IP = ip,
 // var_TCP_Puerto = puerto_tcp (link/puerto.h).
 void SetTCPIP(const std::string& ip, int puerto_tcp);
+
+// True for the rates the link opens the serial line at, those MAIN_BAUD
+// offers: 1200, 2400, 4800 and 9600 baud.
+bool velocidad_del_enlace(int baudios);

@@ -8,6 +8,7 @@
 #include "device/comandos_plova.h"
 #include "device/registros.h"
 #include "i18n/idioma.h"
+#include "i18n/textos.h"
 #include "link/puerto.h"
 #include "platform/ui.h"
 
@@ -15,10 +16,6 @@
 #include <cstddef>
 
 namespace {
-
-constexpr int TXT_MEDIDAS = 559;
-constexpr int TXT_DETENER = 561;  // on the button while measuring runs
-constexpr int TXT_REANUDAR = 562; // on the button while it is halted
 
 // Interval of the measurement timer once a cycle has been complete.
 constexpr double INTERVALO_CICLO = 5.0;
@@ -29,14 +26,14 @@ struct Rotulo {
     int texto;
 };
 constexpr std::array<Rotulo, 8> ROTULOS = {{
-    {MEASURE_TEXT_12, 12},
-    {MEASURE_TEXT_13, 13},
-    {MEASURE_TEXT_49, 49},
-    {MEASURE_TEXT_50, 50},
-    {MEASURE_TEXT_560, 560},
-    {MEASURE_TEXT_14, 14},
-    {MEASURE_TEXT_563, 563},
-    {MEASURE_TEXT_564, 564},
+    {MEASURE_TEXT_12, TXT_TENSION},
+    {MEASURE_TEXT_13, TXT_CORRIENTE},
+    {MEASURE_TEXT_49, TXT_POTENCIA_ACTIVA},
+    {MEASURE_TEXT_50, TXT_POTENCIA_REACTIVA},
+    {MEASURE_TEXT_560, TXT_FACTOR_POTENCIA},
+    {MEASURE_TEXT_14, TXT_FRECUENCIA},
+    {MEASURE_TEXT_563, TXT_ENERGIA_ACTIVA},
+    {MEASURE_TEXT_564, TXT_ENERGIA_REACTIVA},
 }};
 
 // The reads of one cycle, in the order they are made.
@@ -138,8 +135,17 @@ int medida_continua(int, int, int event, void*, int, int) {
     if (event != EVENT_TIMER_TICK) return 0;
 
     for (std::size_t n = 0; n < LECTURAS.size(); ++n) {
+        // Stop or Exit pressed during an exchange waits for this callback:
+        // the cycle ends here, so the press runs right after that exchange
+        // and not after the whole cycle. Not a complete cycle, and no failure.
+        if (OperatorPressPending(panel_salidas)) return 0;
         const Lectura& l = LECTURAS[n];
         if (PLOVA_lectura(Puerto, identidad, envio, recibo, l.primero, l.cantidad) != 0) {
+            // Stop or Exit pressed during the failed exchange decides what
+            // comes next: no popup stands between the operator and it, and
+            // the timer is left for Stop to halt (halting it here would make
+            // that press resume the measuring).
+            if (OperatorPressPending(panel_salidas)) return 0;
             mostrar_error_sin_respuesta();
             // A device that does not answer the first read stops the measuring
             // until the operator resumes it; a later failure only ends this cycle.

@@ -1,5 +1,8 @@
 #include "i18n/idioma.h"
 
+#include "i18n/dialogo_idioma.h"
+#include "i18n/fichero_idiomas.h"
+#include "i18n/textos.h"
 #include "platform/inifile.h"
 #include "platform/registry.h"
 #include "platform/ui.h"
@@ -7,10 +10,8 @@
 #include "settings/ajustes.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdio>
-#include <cstdlib>
-#include <memory>
+#include <map>
 #include <new>
 
 TablaTextos etiqueta;
@@ -25,48 +26,6 @@ constexpr const char* FUENTES[] = {"MessageBoxFontName", "AppFontName", "DialogF
                                    "MenuFontName", "EditorFontName"};
 
 constexpr int TAM_BUFFER_REGISTRO = 300;
-constexpr std::size_t MAX_IDIOMAS = 20;
-constexpr std::size_t MAX_NOMBRE_IDIOMA = 99;
-constexpr const char* FICHERO_IDIOMAS = "language.ini";
-
-// Texts by their number in the text table.
-constexpr std::size_t TXT_ERROR = 21;
-constexpr std::size_t TXT_IDIOMA_NO_GUARDADO = 582;
-
-// The language file sits beside the executable, reached with the file
-// system's separator.
-#ifdef _WIN32
-constexpr char SEPARADOR = '\\';
-#else
-constexpr char SEPARADOR = '/';
-#endif
-
-std::string directorio_programa() {
-    std::string dir;
-    GetProjectDir(dir);
-    return dir;
-}
-
-std::string ruta_idiomas(const std::string& dir) {
-    return dir + SEPARADOR + FICHERO_IDIOMAS;
-}
-
-using Ini = std::unique_ptr<IniFile, void (*)(IniText)>;
-
-// The language file read into memory, or an empty pointer when it cannot be read.
-Ini leer_fichero_idiomas() {
-    Ini ini(Ini_New(0), Ini_Dispose);
-    if (ini && Ini_ReadFromFile(ini.get(), ruta_idiomas(directorio_programa())) < 0) ini.reset();
-    return ini;
-}
-
-// Decimal number as the C library reads it: leading blanks, one sign, digits
-// up to the first other character; no digits give 0. Out-of-range values
-// saturate, which no caller accepts as a language number anyway.
-int leer_decimal(const std::string& texto) {
-    const long v = std::strtol(texto.c_str(), nullptr, 10);
-    return static_cast<int>(std::clamp<long>(v, INT_MIN, INT_MAX));
-}
 
 std::string clave_entrada(int k) {
     char clave[16];
@@ -74,14 +33,39 @@ std::string clave_entrada(int k) {
     return clave;
 }
 
-// Fills one slot per item of `seccion` from keys 0000, 0001, ... up to the
-// first missing key. Throws std::bad_alloc when memory runs out.
-TablaTextos construir_tabla(IniText ini, const std::string& seccion) {
-    TablaTextos tabla(static_cast<std::size_t>(std::max(0, Ini_NumberOfItems(ini, seccion))));
-    for (std::size_t k = 0; k < tabla.size(); ++k) {
+// Texts of keys 0000, 0001, ... of `seccion` up to its first missing key,
+// at most one per item. Throws std::bad_alloc when memory runs out.
+std::vector<std::optional<std::string>> leer_seccion(IniText ini, const std::string& seccion) {
+    std::vector<std::optional<std::string>> textos(
+        static_cast<std::size_t>(std::max(0, Ini_NumberOfItems(ini, seccion))));
+    for (std::size_t k = 0; k < textos.size(); ++k) {
         std::string texto;
         if (Ini_GetStringCopy(ini, seccion, clave_entrada(static_cast<int>(k)), texto) <= 0) break;
-        tabla[k] = std::move(texto);
+        textos[k] = std::move(texto);
+    }
+    return textos;
+}
+
+bool tiene_texto(const std::vector<std::optional<std::string>>& textos, std::size_t k) {
+    return k < textos.size() && textos[k] && !textos[k]->empty();
+}
+
+// The table of section `numero` (1-based), with the texts the other sections
+// give for the keys it lacks. Throws std::bad_alloc when memory runs out.
+TablaTextos construir_tabla(IniText ini, int numero) {
+    std::string nombre;
+    Ini_NthSectionName(ini, numero, nombre);
+    auto elegida = leer_seccion(ini, nombre);
+    TablaTextos tabla(elegida.begin(), elegida.end());
+    const int secciones = Ini_NumberOfSections(ini);
+    for (int n = 1; n <= secciones; ++n) {
+        std::string otra;
+        if (n == numero || Ini_NthSectionName(ini, n, otra) < 1) continue;
+        const auto textos = leer_seccion(ini, otra);
+        if (tabla.respaldo.size() < textos.size()) tabla.respaldo.resize(textos.size());
+        for (std::size_t k = 0; k < textos.size(); ++k)
+            if (!tiene_texto(tabla, k) && tabla.respaldo[k].empty() && tiene_texto(textos, k))
+                tabla.respaldo[k] = *textos[k];
     }
     return tabla;
 }
@@ -89,11 +73,43 @@ TablaTextos construir_tabla(IniText ini, const std::string& seccion) {
 // The dialog's choice could not be stored: told in the chosen language, once
 // its table is there, so the operator knows why the next start asks again.
 void avisar_idioma_no_guardado(const TablaTextos& tabla) {
-    const auto entrada = [&tabla](std::size_t k) {
-        return k < tabla.size() && tabla[k] ? *tabla[k] : std::string();
+    const auto entrada = [&tabla](int k) {
+        const auto i = static_cast<std::size_t>(k);
+        return i < tabla.size() && tabla[i] ? *tabla[i] : std::string();
     };
     MessagePopup(entrada(TXT_ERROR),
-                 entrada(TXT_IDIOMA_NO_GUARDADO) + "\n" + platform::registryFile());
+                 entrada(TXT_IDIOMA_DIALOGO_NO_GUARDADO) + "\n" + platform::registryFile());
+}
+
+// The shipped English wording of what the popups and dialogs show, for a
+// language file that gives it in no section.
+const std::map<int, std::string>& textos_basicos() {
+    static const std::map<int, std::string> textos = {
+        {TXT_CONFIGURACION, "Configuration"},
+        {TXT_IDENTIDAD, "Identity"},
+        {TXT_SEGURO_FINALIZAR, "Are you sure you want to finish?"},
+        {TXT_ERROR, "Error"},
+        {TXT_SIN_RESPUESTA, "No answer"},
+        {TXT_PULSOS, "Pulses"},
+        {TXT_CANCELAR, "Cancel"},
+        {TXT_BAUDIOS, "Baud"},
+        {TXT_SINCRONIZAR, "Synchronise"},
+        {TXT_FINAL, "Exit"},
+        {TXT_TEMPORADAS, "Seasons"},
+        {TXT_CONFIRMAR, "Yes"},
+        {TXT_ENVIAR, "Send"},
+        {TXT_INTRODUZCA, "Enter the device"},
+        {TXT_CAMBIO_MODO, "Mode change"},
+        {TXT_DIFUSION, "(every device answers)"},
+        {TXT_PERFIL_DIARIO, "Day profile"},
+        {TXT_PERFIL, "Profile"},
+        {TXT_PREGUNTA_MODO, "Change mode? The band list being edited will be started again."},
+        {TXT_VELOCIDAD_FUERA, "Rate the link cannot open"},
+        {TXT_AVISO_VELOCIDAD,
+         "This program opens the serial link at 1200, 2400, 4800 or 9600 baud only. Once "
+         "the device takes this rate, this program can no longer reach it. Send it anyway?"},
+    };
+    return textos;
 }
 
 // A font configured for the run-time: empty all five and ask for a restart.
@@ -112,29 +128,13 @@ bool fuente_configurada() {
 
 const std::string& texto_etiqueta(int k) {
     static const std::string vacio;
-    if (k < 0 || static_cast<std::size_t>(k) >= etiqueta.size()) return vacio;
-    const auto& entrada = etiqueta[static_cast<std::size_t>(k)];
-    return entrada ? *entrada : vacio;
-}
-
-int Veko_NumeroDeIdiomas(int* numero) {
-    if (numero == nullptr) return 0;
-    *numero = 0;
-    if (Ini ini = leer_fichero_idiomas()) *numero = Ini_NumberOfSections(ini.get());
-    return 0;
-}
-
-int Veko_ObtenerIdiomas(std::vector<std::string>& nombres) {
-    nombres.clear();
-    Ini ini = leer_fichero_idiomas();
-    if (!ini) return 0;
-    const int secciones = Ini_NumberOfSections(ini.get());
-    for (int k = 1; k <= secciones && nombres.size() < MAX_IDIOMAS; ++k) {
-        std::string nombre;
-        if (Ini_NthSectionName(ini.get(), k, nombre) < 1) break;
-        nombres.push_back(nombre.substr(0, MAX_NOMBRE_IDIOMA));
-    }
-    return 0;
+    if (k < 0) return vacio;
+    const auto i = static_cast<std::size_t>(k);
+    if (tiene_texto(etiqueta, i)) return *etiqueta[i];
+    if (i < etiqueta.respaldo.size() && !etiqueta.respaldo[i].empty()) return etiqueta.respaldo[i];
+    const auto& basicos = textos_basicos();
+    const auto basico = basicos.find(k);
+    return basico != basicos.end() ? basico->second : vacio;
 }
 
 std::optional<TablaTextos> Veko_AsignarIdioma() {
@@ -153,7 +153,7 @@ std::optional<TablaTextos> Veko_AsignarIdioma() {
     std::string guardado;
     const int lectura = WT_RegReadString(WT_KEY_HKLM, ruta_clave(SECCION_IDIOMA), VALOR_IDIOMA,
                                          guardado, TAM_BUFFER_REGISTRO, nullptr);
-    int numero = leer_decimal(guardado);
+    int numero = platform::scanDecimal(guardado);
     bool elegido_guardado = true;
     if (lectura < 0 || numero < 1 || numero > secciones) {
         // The dialog answers a language number from 1 up, or -1 when quit.
@@ -163,7 +163,7 @@ std::optional<TablaTextos> Veko_AsignarIdioma() {
                                              std::to_string(numero)) == 0;
     }
 
-    Ini ini = leer_fichero_idiomas();
+    FicheroIdiomas ini = leer_fichero_idiomas();
     std::string seccion;
     if (!ini || Ini_NthSectionName(ini.get(), numero, seccion) < 1) {
         // This message's wording is fixed, backslash included, whatever the file system.
@@ -171,7 +171,7 @@ std::optional<TablaTextos> Veko_AsignarIdioma() {
         return std::nullopt;
     }
     try {
-        TablaTextos tabla = construir_tabla(ini.get(), seccion);
+        TablaTextos tabla = construir_tabla(ini.get(), numero);
         if (!elegido_guardado) avisar_idioma_no_guardado(tabla);
         return tabla;
     } catch (const std::bad_alloc&) {

@@ -1,4 +1,5 @@
-// The language file, the text table and the language dialog.
+// The text table: built from the language file, read by entry number
+// (i18n/textos.h names the entries).
 #pragma once
 
 #include <optional>
@@ -7,26 +8,29 @@
 
 // One slot per item of the chosen language section; slot k holds the text of
 // key k (four digits). Slots past a gap in the keys stay empty.
-using TablaTextos = std::vector<std::optional<std::string>>;
+// `respaldo` travels with it: for a key the chosen section gives no text (or
+// an empty one), the text of the same key in the first other section of the
+// file, in file order, that has one; "" where none has.
+struct TablaTextos : std::vector<std::optional<std::string>> {
+    using std::vector<std::optional<std::string>>::vector;
+    std::vector<std::string> respaldo;
+};
 
 // The program-wide text table.
 extern TablaTextos etiqueta;
 
-// Entry k of `etiqueta`, or an empty text when the table has no text for it.
+// The text shown for entry k. A text missing from the chosen section must
+// never leave a popup without its buttons or unable to say what it asks, so
+// the first of these that is not empty:
+//   1. entry k of `etiqueta` (the chosen language);
+//   2. the same key in another section of the language file (its respaldo);
+//   3. for the entries the program's popups and dialogs show (titles,
+//      messages, button texts, confirmed names), their plain English wording,
+//      built in;
+//   4. an empty text.
 const std::string& texto_etiqueta(int k);
 
 // Builds a text table from language.ini in the language stored in the
 // registry, showing the language dialog when none valid is stored. Returns
 // nothing when it fails; it has told the operator why.
 std::optional<TablaTextos> Veko_AsignarIdioma();
-
-int Veko_NumeroDeIdiomas(int* numero);
-// Section names, in file order, at most 20.
-int Veko_ObtenerIdiomas(std::vector<std::string>& nombres);
-// Runs the language dialog; the chosen language number, or -1 when quit.
-int Veko_SeleccionarIdioma(int* idioma);
-
-int AceptarIdioma(int panel, int control, int event, void* callbackData, int eventData1,
-                  int eventData2);
-int Salir_de_Instalacion(int panel, int control, int event, void* callbackData,
-                         int eventData1, int eventData2);

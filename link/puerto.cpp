@@ -23,11 +23,6 @@ namespace {
 
 constexpr int TAM_COLA = 4096;
 
-// Port numbers below 99, taken unsigned (so negative numbers are TCP too).
-bool es_serie(int port) {
-    return static_cast<unsigned>(port) < static_cast<unsigned>(PRIMER_PUERTO_TCP);
-}
-
 // The port number the open link was opened with, so that closing closes that
 // link even when the selected port has changed in between.
 std::optional<int> puerto_abierto;
@@ -37,7 +32,7 @@ std::optional<int> puerto_abierto;
 int Veko_Abrir_Puerto(int port, int baud, int dataBits, int parity, int stopBits, int tcpPort,
                       const std::string& ip) {
     int resultado = 0;
-    if (es_serie(port)) {
+    if (es_puerto_serie(port)) {
         resultado = OpenComConfig(port, "", baud, parity, dataBits, stopBits, TAM_COLA, TAM_COLA);
     } else {
         Contador_TCP = 1;
@@ -51,7 +46,7 @@ int Veko_Abrir_Puerto(int port, int baud, int dataBits, int parity, int stopBits
 int Veko_Cerrar_Puerto(int port) {
     (void)port; // the link opened is closed, whatever is selected now
     if (!puerto_abierto) return 0;
-    if (es_serie(*puerto_abierto))
+    if (es_puerto_serie(*puerto_abierto))
         CloseCom(*puerto_abierto);
     else
         DisconnectFromTCPServer(TCP_handle);

@@ -1,5 +1,5 @@
 // One Modbus request/reply exchange on the open link: RTU on the serial line
-// (port below 99), Modbus TCP with MBAP header (TCP port 502), or RTU frames
+// (port 0-98), Modbus TCP with MBAP header (TCP port 502), or RTU frames
 // carried over TCP (any other TCP port).
 #pragma once
 
@@ -24,6 +24,12 @@ constexpr double INTERVALO_SONDEO = 0.01; // s, between two TCP polls
 constexpr int SONDEOS_TCP = 1000;         // polls before a TCP wait gives up
 constexpr int PRIMER_PUERTO_TCP = 99;     // port numbers from here on are the TCP link
 
+// True for the port numbers of a COM port: below 99, taken unsigned, so a
+// negative number is the TCP link, for the opening and every exchange alike.
+constexpr bool es_puerto_serie(int port) {
+    return static_cast<unsigned>(port) < static_cast<unsigned>(PRIMER_PUERTO_TCP);
+}
+
 // Sends `request` (requestLength bytes: slave address, function, data; no
 // CRC) and collects the reply into `reply`.
 //
@@ -38,7 +44,7 @@ constexpr int PRIMER_PUERTO_TCP = 99;     // port numbers from here on are the T
 //   fit (with the 2 check bytes on RTU framings) is MODBUS_RESPUESTA_ERRONEA.
 // - `expectedLength` sizes the replies of functions 14 and 20 only; the read
 //   and write replies are checked against the request itself.
-// - `tcpPort` and `ip` are used for port >= 99 only.
+// - `tcpPort` and `ip` are used for the TCP link only (es_puerto_serie false).
 // - TCP: bytes that came after the previous exchange ended (a reply given up
 //   on, garbage behind a reply) are read and dropped before the request goes
 //   out, as the serial line's queues are flushed.

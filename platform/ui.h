@@ -8,6 +8,30 @@
 //    a negative UIE_* code on failure (unknown panel, unknown control, wrong
 //    attribute for the control, missing resource).
 //  - Everything runs on the GUI thread.
+//
+// When callbacks run: one at a time. A callback may sit in a popup or a
+// device exchange, which run local event loops; no other callback starts
+// inside them.
+//  - The operator's presses (a control's commit or a menu choice, whatever the
+//    road: mouse, keyboard, mnemonic shortcut, the accessibility interface's
+//    press action, a menu action triggered by any means, the window frame's
+//    close) run at once when no callback runs above the innermost
+//    RunUserInterface loop, so the controls of a dialog that a callback runs
+//    in a nested loop work while that callback waits for its answer.
+//  - A press made while a callback runs is held and carried out once that
+//    callback has returned: each as a callback of its own, one after the
+//    other, in the order made, at most one per control or menu item (a double
+//    click is one press). When its turn comes it is dropped if its control or
+//    panel has gone, is hidden or dimmed, or a modal window blocks it.
+//  - A press on a control that a modal window blocks is dropped.
+//  - During a platform wait (util.h) only a click or key activation (Space,
+//    Return on a default button, a mnemonic) of a push button is taken, as a
+//    held press; everything else the operator does then (typing, the wheel,
+//    rings, spin boxes, switches) is dropped.
+//  - A timer control ticks on its interval while enabled, the interval counted
+//    from the end of its previous callback. A tick that falls due while a
+//    callback runs, while a press is held, or within 2 s after a popup was
+//    answered waits, and comes once afterwards.
 #pragma once
 
 #include <string>
@@ -52,14 +76,18 @@ constexpr int CTRL_RING = 301;
 constexpr int UIE_NO_SUCH_PANEL = -1;
 constexpr int UIE_NO_SUCH_CONTROL = -2;
 constexpr int UIE_BAD_ATTRIBUTE = -3;
-constexpr int UIE_RESOURCE = -4;   // resource file or resource number missing / unreadable
-constexpr int UIE_CALLBACK = -5;   // a callback name in the resource has no function
+constexpr int UIE_RESOURCE = -4; // resource file or resource number missing / unreadable
+constexpr int UIE_CALLBACK = -5; // a callback name in the resource has no function
 constexpr int UIE_NOT_INIT = -6;
 
 // ---- callbacks ------------------------------------------------------------
-using CtrlCallbackPtr = int (*)(int panel, int control, int event, void* callbackData,
-                                int eventData1, int eventData2);
-using MenuCallbackPtr = void (*)(int menuBar, int menuItem, void* callbackData, int panel);
+// The run-time's fixed callback signatures. Declare a callback with its type
+// (`CtrlCallback configurar;`); define it with the parameters spelled out.
+using CtrlCallback = int(int panel, int control, int event, void* callbackData, int eventData1,
+                         int eventData2);
+using MenuCallback = void(int menuBar, int menuItem, void* callbackData, int panel);
+using CtrlCallbackPtr = CtrlCallback*;
+using MenuCallbackPtr = MenuCallback*;
 
 // Name -> function table that LoadPanel / LoadMenuBar bind by the `callback`
 // property of each addressed control or menu item. app/ fills it before
@@ -74,13 +102,22 @@ struct Point {
 
 // ---- run-time start and event loop ------------------------------------------
 // Creates the QApplication when none exists (Fusion style). Returns 1 on
-// success, 0 on failure.
+// success, 0 on failure: no display for Qt's platform plugin (said on
+// stderr). A plugin that fails to start all the same ends the process with
+// status -1 after saying so on stderr, as Qt cannot carry on from there.
 int InitCVIRTE(int argc, char** argv);
 // Runs a (possibly nested) event loop; returns the value given to the
-// QuitUserInterface call that ends it.
+// QuitUserInterface call that ends it. Presses held while it ran and not yet
+// carried out when it ends are dropped.
 int RunUserInterface();
 // Ends the innermost running RunUserInterface with `value`.
 int QuitUserInterface(int value);
+
+// True while an operator's press on a control of `panel` is held, waiting for
+// the running callback to return. A callback that makes several device
+// exchanges may end early when it sees one, so that the press runs after the
+// exchange under way rather than after all of them.
+bool OperatorPressPending(int panel);
 
 // ---- panels -----------------------------------------------------------------
 // Loads panel `resource` (1..n) from the resource file `file` (a name resolved
@@ -148,8 +185,7 @@ int GetTableCellVal(int panel, int control, Point cell, int& value);
 // ATTR_LABEL_TEXT on a column header.
 int SetTableColumnAttribute(int panel, int control, int column, int attribute,
                             const std::string& value);
-int GetTableColumnAttribute(int panel, int control, int column, int attribute,
-                            std::string& value);
+int GetTableColumnAttribute(int panel, int control, int column, int attribute, std::string& value);
 
 // Rings: inserts an item (index -1 appends). The first item inserted becomes
 // the selected one.
@@ -170,11 +206,15 @@ int GenericMessagePopup(const std::string& title, const std::string& message,
                         int enterButton);
 
 // ---- callbacks invoked by hand -----------------------------------------------------
-// Raises `event` on a control exactly as the window would: the control's
-// bound callback runs (with the same timer-tick serialisation). Stores the
-// callback's result in *result when given. Returns 0, or negative when the
-// panel or control is unknown or has no callback.
+// Raises `event` on a control as the program's own call, not an operator's
+// press: a commit runs its callback at once, even inside another callback;
+// a timer tick runs at once when no callback runs, otherwise it is queued and
+// comes once afterwards, even if the timer is disabled meanwhile (the pause
+// after a popup does not apply to it). Stores the callback's result in
+// *result when given. Returns 0, or negative when the panel or control is
+// unknown or has no callback.
 int CallCtrlCallback(int panel, int control, int event, int eventData1, int eventData2,
                      int* result);
-// Runs the callback of a menu item as a click would. Returns 0 or negative.
+// Runs the callback of a menu item at once, as the program's own call (not
+// held like an operator's choice). Returns 0 or negative.
 int CallMenuCallback(int menuBar, int menuItem);

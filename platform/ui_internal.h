@@ -23,6 +23,8 @@
 #include <optional>
 #include <vector>
 
+class QApplication;
+
 namespace platform::ui_detail {
 
 enum class Kind { Button, Switch, IntNumeric, DoubleNumeric, String, Text, Ring, Table, Timer };
@@ -103,10 +105,10 @@ MenuCallbackPtr lookupMenuCallback(const QString& name, bool* found);
 // Property on a panel's window holding its handle.
 inline constexpr const char* kPanelProperty = "plovaPanelHandle";
 
-// ---- run-time start and callbacks (ui_loop.cpp) ----
+// ---- run-time start, loops and the one path of callbacks (ui_loop.cpp) ----
 // Makes sure a QApplication exists and the run-time's hooks are in place.
 bool ensureInit();
-// Counts a running callback; timer ticks that fall due meanwhile wait.
+// Counts a running callback; presses and ticks that come meanwhile wait.
 class CallbackScope {
   public:
     CallbackScope();
@@ -114,16 +116,75 @@ class CallbackScope {
     CallbackScope(const CallbackScope&) = delete;
     CallbackScope& operator=(const CallbackScope&) = delete;
 };
-// Runs a control's callback as the window would and stores its result.
-// Returns 0, or UIE_* when the control is unknown or has no callback.
+// Runs a control's callback at once and stores its result. Returns 0, or
+// UIE_* when the control is unknown or has no callback.
 int raiseCtrlEvent(int panel, int control, int event, int d1, int d2, int* result);
+// Whether the callback of this control is running now (nested ones included).
+bool callbackRunning(int panel, int control);
+// RunUserInterface loops running now.
+int loopDepth();
+// Nothing runs above the innermost RunUserInterface loop: no callback
+// started inside it is still running and no platform wait is under way. An
+// operator's press may start a callback only then.
+bool atLoopLevel();
+// No callback at all is running and no wait is under way: a timer tick may start.
+bool idle();
+// Some callback is running (nested ones included).
+bool callbackUnderWay();
+// Asks the event loop to run the next waiting press or tick after `delayMs`.
+void scheduleNext(int delayMs = 0);
+
+// ---- operator presses (ui_presses.cpp) ----
+// The one gate of every commit and menu choice the operator makes, whatever
+// the road (mouse, keyboard, shortcut, accessibility, frame close): run now,
+// held until the running callback has returned, or dropped.
+void operatorCommit(int panel, int control);
+void operatorMenu(int menuBar, int item);
+// Forgets presses held for a discarded panel (and its menu bar).
+void dropHeldPresses(int panel);
+// True when a press waits to run.
+bool pressHeld();
+// Runs the oldest held press that may run now; false when none did.
+bool runHeldPress();
+// True when a modal window other than the one holding `w` is up.
+bool blockedByModal(const QWidget* w);
+
+// ---- timer ticks (ui_ticks.cpp) ----
 // A timer control's QTimer fired.
 void timerFired(int panel, int control);
+// A tick raised by CallCtrlCallback: at once when nothing runs, else queued.
+int raiseTick(int panel, int control, int* result);
 // Forgets ticks still waiting for a discarded panel.
 void dropPendingTicks(int panel);
-// Runs a menu item's callback as a click would (ui_menus.cpp).
-int raiseMenuEvent(int menuBar, int item);
+bool tickWaiting();
+// Runs the oldest waiting tick. Returns 0 when one was taken, the
+// milliseconds still to wait when the pause after a popup holds it back,
+// or -1 when none waits.
+int runWaitingTick();
+// A popup has just been answered: timer ticks pause for a while, so the
+// operator can act before the next timer callback.
+void popupClosed();
+
+// ---- user input (ui_input.cpp) ----
+// Installs the application-wide rules on user input and frame closes.
+void installInputRules(QObject* app);
+// A platform wait is under way.
 bool busy();
+// Takes the wait cursor down if it is up: the callback that waited is over,
+// or it now shows a popup or runs a loop that takes the operator's input.
+void endBusyCursor();
+
+// ---- menus (ui_menus.cpp) ----
+// Runs a menu item's callback at once. Returns 0, or UIE_*.
+int raiseMenuEvent(int menuBar, int item);
+// Whether the item's action and the panel holding its menu bar can be used.
+bool menuItemUsable(int menuBar, int item);
+
+// ---- the GUI's start (ui_display.cpp) ----
+// Builds the QApplication, or returns nullptr having said on stderr why no
+// window could be shown here. A platform plugin that fails to start all the
+// same ends the process with status -1 after saying so.
+QApplication* startApplication(int& argc, char** argv);
 
 // ---- resources (ui_resource.cpp) ----
 // Loads `entry` of the resource file `file`; nullptr and a UIE_* in *error on failure.

@@ -16,9 +16,9 @@
 namespace platform::ui_detail {
 namespace {
 
+// Every commit a widget raises is the operator's.
 void commit(int panel, int control) {
-    int result = 0;
-    raiseCtrlEvent(panel, control, EVENT_COMMIT, 0, 0, &result);
+    operatorCommit(panel, control);
 }
 
 void markDirty(int panel, int control) {
@@ -209,6 +209,8 @@ void wireControl(int panel, Control& c) {
     case Kind::Timer: {
         w->hide();
         auto* timer = new QTimer(w);
+        // Never early: an interval is the least time between two callbacks.
+        timer->setTimerType(Qt::PreciseTimer);
         c.timer = timer;
         QObject::connect(timer, &QTimer::timeout, timer, [panel, id] { timerFired(panel, id); });
         setTimerState(c, c.interval, c.enabled);
@@ -225,17 +227,21 @@ void refreshNames(Panel& p) {
         if (!c.widget || c.kind == Kind::Timer) continue;
         QString name;
         if (c.kind == Kind::Button) {
-            name = static_cast<QPushButton*>(c.widget.data())->text();
+            name = stripMnemonic(static_cast<QPushButton*>(c.widget.data())->text());
+        } else if (c.kind == Kind::Text) {
+            // A caption or a note is named by what it shows, in the language
+            // it shows it; a text message has no mnemonic.
+            name = static_cast<QLabel*>(c.widget.data())->text().simplified();
         } else if (c.label) {
-            name = c.label->text();
+            name = stripMnemonic(c.label->text());
         } else if (c.captionCtrl != 0) {
             const QString caption = captionText(p, c.captionCtrl);
             if (!caption.isEmpty())
                 name = caption + QLatin1Char(' ') + QString::number(c.captionIndex);
         } else {
-            name = c.labelText;
+            name = stripMnemonic(c.labelText);
         }
-        name = stripMnemonic(name).trimmed();
+        name = name.trimmed();
         if (name.isEmpty()) name = c.fileAccessibleName;
         if (c.widget->accessibleName() != name) c.widget->setAccessibleName(name);
     }

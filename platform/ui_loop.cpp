@@ -1,15 +1,15 @@
-// Run-time start, event loops, busy waits and the one path every callback
-// takes. Timer ticks wait behind any running callback: a callback may sit in
-// a popup or a device exchange, which run local event loops, and a tick
-// callback starting inside them would interleave two device exchanges.
+// Run-time start, event loops, and the one path every callback takes. A
+// callback may sit in a popup or a device exchange, which run local event
+// loops; no other callback starts inside them. Operator presses that come
+// meanwhile are held (ui_presses.cpp), timer ticks wait (ui_ticks.cpp), and
+// both run from here once the running callback has returned.
 #include "platform/ui.h"
 #include "platform/ui_internal.h"
-#include "platform/util.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QEventLoop>
 #include <QPointer>
+#include <QTimer>
 
 #include <algorithm>
 #include <utility>
@@ -19,143 +19,50 @@ namespace platform::ui_detail {
 namespace {
 
 int g_depth = 0; // callbacks running (nested ones counted)
-int g_busy = 0;  // platform waits running
-
-struct PendingTick {
-    int panel;
-    int control;
-    bool forced; // raised by CallCtrlCallback: delivered even if the timer was disabled
-};
-std::vector<PendingTick> g_pending;
-bool g_flushQueued = false;
 
 struct LoopFrame {
     QEventLoop* loop;
+    int base; // callbacks running when the loop started
     bool ending;
 };
 std::vector<LoopFrame*> g_loops;
 
-QApplication* g_ownApp = nullptr; // created by InitCVIRTE, lives until the process ends
-
-bool isUserInput(QEvent::Type type) {
-    switch (type) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::NonClientAreaMouseButtonPress:
-    case QEvent::NonClientAreaMouseButtonRelease:
-    case QEvent::NonClientAreaMouseButtonDblClick:
-    case QEvent::Wheel:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::Shortcut:
-    case QEvent::ShortcutOverride:
-    case QEvent::ContextMenu:
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-    case QEvent::TabletPress:
-    case QEvent::TabletRelease:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// A frame close never closes a panel: it raises the commit of the panel's
-// exit control, whose callback decides.
-bool frameClose(QObject* watched, QCloseEvent* event) {
-    bool ok = false;
-    const int handle = watched->property(kPanelProperty).toInt(&ok);
-    if (!ok) return false;
-    Panel* p = findPanel(handle);
-    if (!p || p->window != watched) return false; // already discarded
-    event->ignore();
-    if (g_busy > 0) return true;
-    if (p->closeCtrl != 0 && findControl(handle, p->closeCtrl)) {
-        int result = 0;
-        raiseCtrlEvent(handle, p->closeCtrl, EVENT_COMMIT, 0, 0, &result);
-    } else if (!p->builtAtRunTime) {
-        // A panel built at run time has no close button; hiding it would
-        // strand the event loop that waits for its answer.
-        p->window->hide();
-    }
-    return true;
-}
-
-class UiEvents : public QObject {
-  public:
-    using QObject::QObject;
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (g_busy > 0 && isUserInput(event->type())) return true;
-        if (event->type() == QEvent::Close && watched->isWidgetType())
-            return frameClose(watched, static_cast<QCloseEvent*>(event));
-        return false;
-    }
-};
-
-void enterBusy() {
-    if (g_busy++ == 0) QApplication::setOverrideCursor(Qt::WaitCursor);
-}
-
-void leaveBusy() {
-    if (g_busy == 0) return;
-    if (g_busy == 1) {
-        // Input the window system held back during the wait arrives now,
-        // while the filter still drops it: nothing pressed during an
-        // exchange acts after it.
-        QCoreApplication::processEvents();
-    }
-    if (--g_busy == 0) QApplication::restoreOverrideCursor();
-}
-
 // Controls whose callbacks are running now, innermost last.
 std::vector<std::pair<int, int>> g_running;
 
-bool running(int panel, int control) {
-    return std::find(g_running.begin(), g_running.end(), std::pair{panel, control}) !=
-           g_running.end();
-}
+QApplication* g_ownApp = nullptr; // created by InitCVIRTE, lives until the process ends
 
-void flushTicks();
+void runNext();
 
-void scheduleFlush() {
-    if (g_flushQueued || !QCoreApplication::instance()) return;
-    g_flushQueued = true;
-    QMetaObject::invokeMethod(QCoreApplication::instance(), flushTicks, Qt::QueuedConnection);
-}
-
-void flushTicks() {
-    g_flushQueued = false;
-    if (g_depth > 0 || g_pending.empty()) return;
-    // One late tick per turn of the event loop: a callback slower than its
-    // timer's interval must not keep the loop from ever getting a turn.
-    const PendingTick t = g_pending.front();
-    g_pending.erase(g_pending.begin());
-    const Control* c = findControl(t.panel, t.control);
-    if (c && (t.forced || (c->kind == Kind::Timer && c->enabled))) {
-        int result = 0;
-        raiseCtrlEvent(t.panel, t.control, EVENT_TIMER_TICK, 0, 0, &result);
-        // The next regular tick comes a full interval after this late one.
-        c = findControl(t.panel, t.control);
-        if (c && c->timer && c->timer->isActive()) c->timer->start();
+QTimer* nextTimer() {
+    static QPointer<QTimer> timer;
+    if (!timer && QCoreApplication::instance()) {
+        timer = new QTimer(QCoreApplication::instance());
+        timer->setSingleShot(true);
+        timer->setTimerType(Qt::PreciseTimer);
+        QObject::connect(timer, &QTimer::timeout, timer, runNext);
     }
-    if (!g_pending.empty()) scheduleFlush();
+    return timer;
 }
 
-void queueTick(int panel, int control, bool forced) {
-    for (PendingTick& t : g_pending) {
-        if (t.panel == panel && t.control == control) {
-            t.forced = t.forced || forced;
-            return;
-        }
+bool anythingWaiting() {
+    return pressHeld() || tickWaiting();
+}
+
+// One press or one tick per turn of the event loop: a callback slower than
+// its timer's interval must not keep the loop from ever getting a turn.
+void runNext() {
+    if (runHeldPress()) {
+        if (anythingWaiting()) scheduleNext();
+        return;
     }
-    g_pending.push_back({panel, control, forced});
-}
-
-void forgetTick(int panel, int control) {
-    std::erase_if(g_pending,
-                  [&](const PendingTick& t) { return t.panel == panel && t.control == control; });
+    // Ticks wait behind the operator's presses, and for every callback.
+    if (pressHeld() || !idle()) return;
+    const int wait = runWaitingTick();
+    if (wait > 0)
+        scheduleNext(wait);
+    else if (wait == 0 && anythingWaiting())
+        scheduleNext();
 }
 
 } // namespace
@@ -165,24 +72,50 @@ CallbackScope::CallbackScope() {
 }
 
 CallbackScope::~CallbackScope() {
-    if (--g_depth == 0 && !g_pending.empty()) scheduleFlush();
+    if (--g_depth == 0 && !busy()) endBusyCursor();
+    if (anythingWaiting()) scheduleNext();
 }
 
-bool busy() {
-    return g_busy > 0;
+bool callbackRunning(int panel, int control) {
+    return std::find(g_running.begin(), g_running.end(), std::pair{panel, control}) !=
+           g_running.end();
+}
+
+int loopDepth() {
+    return static_cast<int>(g_loops.size());
+}
+
+bool atLoopLevel() {
+    const int base = g_loops.empty() ? 0 : g_loops.back()->base;
+    return !busy() && g_depth == base;
+}
+
+bool callbackUnderWay() {
+    return g_depth > 0;
+}
+
+bool idle() {
+    return !busy() && g_depth == 0;
+}
+
+void scheduleNext(int delayMs) {
+    QTimer* timer = nextTimer();
+    if (!timer) return;
+    const int delay = std::max(delayMs, 0);
+    if (timer->isActive() && timer->remainingTime() <= delay) return;
+    timer->start(delay);
 }
 
 bool ensureInit() {
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
     if (!app) return false;
-    static QPointer<UiEvents> events;
-    if (!events) {
+    static bool installed = false;
+    if (!installed) {
+        installed = true;
         QApplication::setStyle(QStringLiteral("Fusion"));
         // Panels come and go; the program ends through QuitUserInterface only.
         QApplication::setQuitOnLastWindowClosed(false);
-        events = new UiEvents(app);
-        app->installEventFilter(events);
-        platform::setBusyHooks({enterBusy, leaveBusy});
+        installInputRules(app);
     }
     return true;
 }
@@ -201,25 +134,6 @@ int raiseCtrlEvent(int panel, int control, int event, int d1, int d2, int* resul
     return 0;
 }
 
-void timerFired(int panel, int control) {
-    const Control* c = findControl(panel, control);
-    if (!c || !c->enabled) return;
-    // A timer whose own callback is still running does not tick again
-    // meanwhile, however it was started.
-    if (running(panel, control)) return;
-    if (g_depth > 0) {
-        queueTick(panel, control, false);
-        return;
-    }
-    forgetTick(panel, control);
-    int result = 0;
-    raiseCtrlEvent(panel, control, EVENT_TIMER_TICK, 0, 0, &result);
-}
-
-void dropPendingTicks(int panel) {
-    std::erase_if(g_pending, [&](const PendingTick& t) { return t.panel == panel; });
-}
-
 } // namespace platform::ui_detail
 
 using namespace platform::ui_detail;
@@ -232,15 +146,17 @@ int InitCVIRTE(int argc, char** argv) {
         static char* fallback[] = {name, nullptr};
         const bool given = argc > 0 && argv != nullptr && argv[0] != nullptr;
         storedArgc = given ? argc : 1;
-        g_ownApp = new QApplication(storedArgc, given ? argv : fallback);
+        g_ownApp = startApplication(storedArgc, given ? argv : fallback);
+        if (!g_ownApp) return 0;
     }
     return ensureInit() ? 1 : 0;
 }
 
 int RunUserInterface() {
     if (!ensureInit()) return UIE_NOT_INIT;
+    endBusyCursor(); // the loop takes the operator's input
     QEventLoop loop;
-    LoopFrame frame{&loop, false};
+    LoopFrame frame{&loop, g_depth, false};
     g_loops.push_back(&frame);
     const int value = loop.exec();
     g_loops.erase(std::find(g_loops.begin(), g_loops.end(), &frame));
@@ -264,14 +180,6 @@ int CallCtrlCallback(int panel, int control, int event, int eventData1, int even
                      int* result) {
     int ignored = 0;
     int* out = result ? result : &ignored;
-    if (event == EVENT_TIMER_TICK && g_depth > 0) {
-        const Control* c = findControl(panel, control);
-        if (!c) return findPanel(panel) ? UIE_NO_SUCH_CONTROL : UIE_NO_SUCH_PANEL;
-        if (!c->callback) return UIE_CALLBACK;
-        queueTick(panel, control, true);
-        *out = 0;
-        return 0;
-    }
-    if (event == EVENT_TIMER_TICK) forgetTick(panel, control);
+    if (event == EVENT_TIMER_TICK) return raiseTick(panel, control, out);
     return raiseCtrlEvent(panel, control, event, eventData1, eventData2, out);
 }

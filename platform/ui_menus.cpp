@@ -58,7 +58,7 @@ void itemChosen(int menuBar, int id, bool checked) {
         const QSignalBlocker quiet(action);
         action->setChecked(!checked);
     }
-    raiseMenuEvent(menuBar, id);
+    operatorMenu(menuBar, id);
 }
 
 MenuItem* itemOf(int menuBar, int id, int* error) {
@@ -88,6 +88,14 @@ int platform::ui_detail::raiseMenuEvent(int menuBar, int item) {
     CallbackScope scope;
     fn(menuBar, item, nullptr, panel);
     return 0;
+}
+
+bool platform::ui_detail::menuItemUsable(int menuBar, int item) {
+    int error = 0;
+    const MenuItem* found = itemOf(menuBar, item, &error);
+    if (!found || !found->action->isEnabled() || !found->action->isVisible()) return false;
+    const Panel* p = findPanel(findMenuBar(menuBar)->panel);
+    return p && p->window && p->window->isVisible() && !blockedByModal(p->window);
 }
 
 int LoadMenuBar(int panel, const std::string& file, int resource) {

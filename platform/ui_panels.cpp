@@ -149,6 +149,7 @@ int DiscardPanel(int panel) {
     if (!findPanel(panel)) return UIE_NO_SUCH_PANEL;
     for (int child : childPanels(panel))
         DiscardPanel(child);
+    dropHeldPresses(panel); // while its menu bar is still known
     std::unique_ptr<Panel> p = takePanel(panel);
     dropPendingTicks(panel);
     if (p->menuBar != 0) removeMenuBar(p->menuBar);

@@ -1,6 +1,7 @@
 // Modal popups: a message with one OK button, and a question with up to
 // three buttons and an optional text field. With a popup handler installed
-// (tests), the handler answers instead of the operator.
+// (tests), the handler answers instead of the operator. Timer ticks pause
+// for a while after each answer (ui_ticks.cpp).
 #include "platform/ui.h"
 #include "platform/ui_internal.h"
 #include "platform/ui_seams.h"
@@ -83,6 +84,7 @@ void platform::setPopupHandler(PopupHandler h) {
 }
 
 int MessagePopup(const std::string& title, const std::string& message) {
+    endBusyCursor(); // a popup is answered with the normal cursor
     PopupRequest request;
     request.kind = PopupRequest::Kind::Message;
     request.title = title;
@@ -91,10 +93,11 @@ int MessagePopup(const std::string& title, const std::string& message) {
     if (handler()) {
         const auto h = handler(); // the handler may replace itself
         h(request);
-        return 0;
+    } else {
+        if (!ensureInit()) return UIE_NOT_INIT;
+        runDialog(request, {1});
     }
-    if (!ensureInit()) return UIE_NOT_INIT;
-    runDialog(request, {1});
+    popupClosed();
     return 0;
 }
 
@@ -102,6 +105,7 @@ int GenericMessagePopup(const std::string& title, const std::string& message,
                         const std::string& button1, const std::string& button2,
                         const std::string& button3, std::string* reply, int maxReplyLength,
                         int enterButton) {
+    endBusyCursor();
     PopupRequest request;
     request.kind = PopupRequest::Kind::Generic;
     request.title = title;
@@ -131,6 +135,7 @@ int GenericMessagePopup(const std::string& title, const std::string& message,
         if (!ensureInit()) return UIE_NOT_INIT;
         answer = runDialog(request, numbers);
     }
+    popupClosed();
     if (reply) *reply = cutReply(answer.reply, request.maxReplyLength);
     return answer.button;
 }

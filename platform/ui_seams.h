@@ -30,6 +30,11 @@ struct PopupAnswer {
 using PopupHandler = std::function<PopupAnswer(const PopupRequest&)>;
 void setPopupHandler(PopupHandler handler);
 
+// How long timer ticks wait after a popup has been answered (2 s unless
+// changed; a negative value restores that). Also forgets any such wait under
+// way. Tests whose timers do not concern popups set 0.
+void setTickPauseAfterPopup(double seconds);
+
 // Control IDs and widgets of a loaded panel, for tests that look at what the
 // operator would see. Returns nullptr when unknown.
 QWidget* panelWidget(int panel);

@@ -47,6 +47,9 @@ class AppFixture : public ::testing::Test {
         ASSERT_TRUE(dir.isValid());
         platform::setRegistryFileOverride(dir.filePath("registry.reg").toStdString());
         responder_popups(popups, answers);
+        // Real timers run only where a test drives them; the pause after a
+        // popup is for the tests about it.
+        platform::setTickPauseAfterPopup(0);
         platform::setDelayHook([this](double s) {
             pauses.push_back(s);
             return 0.0;

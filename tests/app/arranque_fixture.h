@@ -21,6 +21,7 @@
 #include "tests/common/popups_guion.h"
 #include "tests/i18n/guion.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -82,6 +83,8 @@ class ArranqueFixture : public ::testing::Test {
     void directorio_propio(const std::optional<std::string>& ini) {
         const QString proyecto = dir.filePath("bin");
         ASSERT_TRUE(QDir().mkpath(proyecto));
+        QFile::remove(proyecto + "/plova.uir");
+        QFile::remove(proyecto + "/language.ini");
         ASSERT_TRUE(
             QFile::copy(QString::fromStdString(bin + "/plova.uir"), proyecto + "/plova.uir"));
         if (ini) {
@@ -120,6 +123,7 @@ class ArranqueFixture : public ::testing::Test {
         std::string menu_idioma, menu_info;
         int marca_1 = -1, marca_2 = -1;
         int valor_puerto = -1, valor_baudios = -1;
+        std::string texto_puerto; // the port ring's item shown
         int tarifa_visible = -1;
     };
     static Vista ver() {
@@ -137,6 +141,9 @@ class ArranqueFixture : public ::testing::Test {
         GetMenuBarAttribute(menu, MENUBAR_LANGUAGE_1, ATTR_CHECKED, v.marca_1);
         GetMenuBarAttribute(menu, MENUBAR_LANGUAGE_2, ATTR_CHECKED, v.marca_2);
         GetCtrlVal(panel_principal, MAIN_PORT, v.valor_puerto);
+        if (auto* anillo =
+                qobject_cast<QComboBox*>(platform::controlWidget(panel_principal, MAIN_PORT)))
+            v.texto_puerto = anillo->currentText().toStdString();
         GetCtrlVal(panel_principal, MAIN_BAUD, v.valor_baudios);
         GetCtrlAttribute(panel_principal, MAIN_TARIFF, ATTR_VISIBLE, v.tarifa_visible);
         return v;

@@ -18,6 +18,13 @@ class TariffFixture : public AppFixture {
   protected:
     static constexpr const char* LIMIT_TEXT = "maximo de tramos alcanzado";
 
+    // First register of day profile p (1-8) in the device's map.
+    static int profileRegister(int p) {
+        static constexpr int FIRST[] = {768, 780, 792, 804, 816, 828, 840, 852};
+        return p >= 1 && p <= 8 ? FIRST[p - 1] : -1;
+    }
+    static constexpr int BLOCK = 12; // registers of a band-list block
+
     static std::string t(int k) { return texto_etiqueta(k); }
     static std::string t2(int a, int b) { return t(a) + " " + t(b); }
 
@@ -92,18 +99,18 @@ class TariffFixture : public AppFixture {
     // The twelve registers of a band-list block in the simulated device.
     std::vector<uint16_t> block(int first) {
         std::vector<uint16_t> regs;
-        for (int i = 0; i < NUM_LISTA_TRAMOS; ++i)
+        for (int i = 0; i < BLOCK; ++i)
             regs.push_back(model.reg(first + i));
         return regs;
     }
     void setBlock(int first, const std::vector<uint16_t>& regs) {
-        for (int i = 0; i < NUM_LISTA_TRAMOS; ++i)
+        for (int i = 0; i < BLOCK; ++i)
             model.setReg(first + i, i < static_cast<int>(regs.size()) ? regs[i] : 0);
     }
     // Block contents given as data bytes (padded with zeros to 24).
     void setBlockBytes(int first, const std::vector<uint8_t>& bytes) {
         std::vector<uint16_t> regs;
-        for (int i = 0; i < NUM_LISTA_TRAMOS; ++i) {
+        for (int i = 0; i < BLOCK; ++i) {
             auto at = [&](int k) { return k < static_cast<int>(bytes.size()) ? bytes[k] : 0; };
             regs.push_back(static_cast<uint16_t>(at(2 * i) << 8 | at(2 * i + 1)));
         }

@@ -80,6 +80,52 @@ TEST_F(AjustesEquipoTest, SendsTheControlValueAndConfirms) {
     }
 }
 
+// A rate the link cannot open would leave the device out of reach: the
+// operator is asked first, and Cancel sends nothing.
+TEST_F(AjustesEquipoTest, ARateTheLinkCannotOpenIsSentOnlyOnceConfirmed) {
+    struct Caso {
+        int baudios;
+        int boton; // the answer
+        std::vector<uint8_t> datos;
+    } const casos[] = {
+        {19200, 2, {}},
+        {38400, 2, {}},
+        {19200, 1, {0x00, 0x03, 0x4B, 0x00}},
+        {38400, 1, {0x00, 0x03, 0x96, 0x00}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.baudios << " answered " << c.boton);
+        popups.clear();
+        server.clearRequests();
+        ASSERT_EQ(SetCtrlVal(panel_salidas, CONFIG_BAUD, c.baudios), 0);
+        answers = {{c.boton, ""}};
+        EXPECT_EQ(commit(panel_salidas, CONFIG_SEND_BD), 0);
+
+        ASSERT_GE(popups.size(), 1u);
+        const auto& pregunta = popups[0];
+        EXPECT_EQ(pregunta.kind, platform::PopupRequest::Kind::Generic);
+        EXPECT_EQ(pregunta.title, texto_etiqueta(574));
+        EXPECT_EQ(pregunta.message, std::to_string(c.baudios) + " " + texto_etiqueta(225) + "\n" +
+                                        texto_etiqueta(575));
+        EXPECT_EQ(pregunta.buttons,
+                  (std::vector<std::string>{texto_etiqueta(458), texto_etiqueta(86)}));
+        EXPECT_EQ(pregunta.enterButton, 2) << "Enter must not send it";
+        EXPECT_FALSE(pregunta.hasTextField);
+
+        const auto r = wireRequests();
+        if (c.datos.empty()) {
+            EXPECT_TRUE(r.empty());
+            EXPECT_EQ(popups.size(), 1u);
+        } else {
+            ASSERT_EQ(r.size(), 1u);
+            EXPECT_EQ(r[0].function, 6);
+            EXPECT_EQ(r[0].data, c.datos);
+            ASSERT_EQ(popups.size(), 2u);
+            EXPECT_EQ(popups[1].message, texto_etiqueta(225) + " Ok");
+        }
+    }
+}
+
 // The new identity is used only once the operator enters it on the main panel.
 TEST_F(AjustesEquipoTest, CommandsAfterANewIdentityStillGoToTheOldOne) {
     SetCtrlVal(panel_salidas, CONFIG_ID, 7);

@@ -2,6 +2,7 @@
 // exit question and information popup.
 #include "tests/app/arranque_fixture.h"
 
+#include <QPushButton>
 #include <QWidget>
 
 namespace plova_test {
@@ -149,14 +150,19 @@ TEST_F(Arranque, PortAndBaudRateDefaults) {
         std::optional<unsigned> baudios;
         const char* puerto_texto; // stored as text instead, when given
         int esperado_puerto, esperado_baudios;
+        const char* anillo; // the port ring's item: what the link opens
     } casos[] = {
-        {"none", {}, {}, nullptr, 1, 9600},
-        {"zeros", 0u, 0u, nullptr, 1, 9600},
-        {"tcp", 99u, 1200u, nullptr, 99, 1200},
-        {"port 20, 19200 baud", 20u, 19200u, nullptr, 20, 9600},
-        {"4800", 16u, 4800u, nullptr, 16, 4800},
-        {"2400", 3u, 2400u, nullptr, 3, 2400},
-        {"port stored as text", {}, 9600u, "3", 51, 9600},
+        {"none", {}, {}, nullptr, 1, 9600, "COM 1"},
+        {"zeros", 0u, 0u, nullptr, 1, 9600, "COM 1"},
+        {"tcp", 99u, 1200u, nullptr, 99, 1200, "TCP/IP"},
+        {"port 20, 19200 baud", 20u, 19200u, nullptr, 20, 9600, "COM 20"},
+        {"4800", 16u, 4800u, nullptr, 16, 4800, "COM 16"},
+        {"2400", 3u, 2400u, nullptr, 3, 2400, "COM 3"},
+        {"port stored as text", {}, 9600u, "3", 51, 9600, "COM 51"},
+        {"highest COM number", 98u, 9600u, nullptr, 98, 9600, "COM 98"},
+        {"port 150", 150u, 9600u, nullptr, 150, 9600, "TCP/IP (150)"},
+        {"two digits stored as text", {}, 9600u, "12", 12849, 9600, "TCP/IP (12849)"},
+        {"negative port", 0xFFFFFFFBu, 9600u, nullptr, -5, 9600, "TCP/IP (-5)"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -175,6 +181,7 @@ TEST_F(Arranque, PortAndBaudRateDefaults) {
         EXPECT_EQ(vista.valor_baudios, c.esperado_baudios);
         // The ring always shows the port the link will open, even one it does not list.
         EXPECT_EQ(vista.valor_puerto, c.esperado_puerto);
+        EXPECT_EQ(vista.texto_puerto, c.anillo);
         DiscardPanel(panel_principal);
         panel_principal = 0;
     }
@@ -302,21 +309,73 @@ TEST_F(Arranque, LanguageFileWithoutSectionsShowsAnEmptyDialog) {
     EXPECT_EQ(idioma_guardado(), std::nullopt);
 }
 
-TEST_F(Arranque, GapInTheKeysLeavesLaterTextsEmpty) {
-    directorio_propio("[Short]\n0000=zero\n0001=Config\n0002=Readings\n0004=four\n"
-                      "0007=Identity\n");
-    guardar_idioma("1");
-    Vista vista;
-    guion.luego([&] { vista = ver(); });
-    guion.luego(salir());
-    EXPECT_EQ(arrancar(), 0);
-    EXPECT_EQ(vista.config, "Config");
-    EXPECT_EQ(vista.lecturas, "Readings");
-    EXPECT_EQ(vista.id, "");
-    EXPECT_EQ(vista.estado, "");
-    ASSERT_EQ(popups.size(), 1u);
-    EXPECT_EQ(popups[0].title, "");
-    EXPECT_EQ(popups[0].message, " \n0 Broadcast ");
+// Texts missing from the language file never take a button away nor leave a
+// question unable to say what it asks: the language dialog, the identity
+// prompt and the exit question stay answerable, and the exit question's
+// first button still ends the program and stores the settings.
+TEST_F(Arranque, MissingTextsLeaveEveryQuestionAnswerable) {
+    // The shipped file with its first section cut short before entry 400.
+    std::string recortado;
+    {
+        QFile f(QString::fromStdString(bin + "/language.ini"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        bool cortando = false;
+        for (const QByteArray& linea : f.readAll().split('\n')) {
+            if (linea.startsWith("0400=")) cortando = true;
+            if (linea.startsWith("[English]")) cortando = false;
+            if (!cortando) recortado += linea.toStdString() + "\n";
+        }
+    }
+    const struct {
+        const char* que;
+        std::string ini;
+        std::vector<std::string> botones_salida;
+        std::string titulo_identidad;
+    } casos[] = {
+        {"empty section", "[Solo]\n", {"Yes", "Cancel"}, "Identity"},
+        {"gap in the keys",
+         "[Short]\n0000=zero\n0001=Config\n0002=Readings\n0004=four\n",
+         {"Yes", "Cancel"},
+         "Identity"},
+        {"first section cut short", recortado, {entrada(2, 441), entrada(1, 86)}, entrada(1, 7)},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.que);
+        popups.clear();
+        QFile::remove(dir.filePath("registry.reg"));
+        directorio_propio(c.ini);
+        std::vector<std::string> botones_dialogo;
+        DialogoVisto visto;
+        guion.luego([&] {
+            for (int b : {LANGDLG_OK, LANGDLG_QUIT})
+                if (auto* w = qobject_cast<QPushButton*>(platform::controlWidget(LANGDLG, b)))
+                    botones_dialogo.push_back(w->text().toStdString());
+        });
+        guion.luego(responder_dialogo(visto, Respuesta::Ok, 1));
+        guion.luego(
+            [] { CallCtrlCallback(panel_principal, MAIN_EXIT, EVENT_COMMIT, 0, 0, nullptr); });
+        answers = {{1, "5"}, {1, ""}}; // the identity prompt, then the exit question's first button
+        const int pasos = guion.ejecutados();
+        EXPECT_EQ(arrancar(), 0);
+        EXPECT_EQ(guion.ejecutados() - pasos, 3);
+        EXPECT_EQ(botones_dialogo, (std::vector<std::string>{"OK", "Quit"}));
+
+        ASSERT_EQ(popups.size(), 2u);
+        const auto& prompt = popups[0];
+        EXPECT_EQ(prompt.title, c.titulo_identidad);
+        EXPECT_EQ(prompt.buttons.size(), 2u);
+        for (const auto& b : prompt.buttons)
+            EXPECT_FALSE(b.empty());
+        EXPECT_EQ(identidad, 5);
+
+        const auto& salida = popups[1];
+        EXPECT_FALSE(salida.title.empty());
+        EXPECT_FALSE(salida.message.empty());
+        EXPECT_EQ(salida.buttons, c.botones_salida);
+        EXPECT_NE(texto_registro().find("\"Port\"=dword:00000001\n"), std::string::npos)
+            << "the first button ended the program and stored the settings";
+        EXPECT_EQ(panel_principal, 0);
+    }
 }
 
 TEST_F(Arranque, InformationPopupComesAndGoes) {

@@ -6,6 +6,10 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
 namespace plova_test {
 namespace {
 
@@ -91,6 +95,63 @@ TEST_F(Enlace, TcpLinkRecordsItsEndpoint) {
     EXPECT_EQ(var_TCP_Puerto, typed);
     EXPECT_EQ(TCP_Puerto, typed);
     EXPECT_EQ(atenuados(), ninguno_atenuado);
+}
+
+// A stored port number the ring does not list opens the TCP link from 99 on
+// and when negative (as the opening takes it unsigned), and its exchanges go
+// to the endpoint typed.
+TEST_F(Enlace, EveryTcpPortNumberTalksToItsEndpoint) {
+    const unsigned rtu = server.listenRtuOverTcp();
+    ASSERT_NE(rtu, 0u);
+    SetCtrlVal(panel_principal, MAIN_IP, "127.0.0.1");
+    SetCtrlVal(panel_principal, MAIN_TCP_PORT, static_cast<int>(rtu));
+    for (int puerto : {150, 12849, -5}) {
+        SCOPED_TRACE(puerto);
+        popups.clear();
+        Puerto = puerto; // as start-up takes it from the settings store
+        commit(panel_principal, MAIN_LINK);
+        ASSERT_TRUE(linkOpen());
+        EXPECT_EQ(var_IP, "127.0.0.1");
+        EXPECT_EQ(var_TCP_Puerto, static_cast<int>(rtu));
+        server.clearRequests();
+        ASSERT_EQ(commit(panel_principal, MAIN_CONFIG), 0);
+        EXPECT_EQ(server.requests().size(), 4u) << "the panel's four reads";
+        EXPECT_TRUE(popups.empty()) << popups.front().message;
+        commit(panel_salidas, CONFIG_EXIT);
+        commit(panel_principal, MAIN_LINK);
+        EXPECT_FALSE(linkOpen());
+    }
+}
+
+// The baud ring changes velocidad at once, but the open port keeps the speed
+// it was opened with; the new rate takes effect at the next opening.
+TEST_F(Enlace, BaudRingTakesEffectAtTheNextOpening) {
+    int maestro = -1, esclavo = -1;
+    char ruta[256] = {};
+    ASSERT_EQ(::openpty(&maestro, &esclavo, ruta, nullptr, nullptr), 0);
+    WT_RegWriteString(WT_KEY_HKLM, PORTS_KEY_PATH, "COM1", ruta);
+    const auto velocidad_de_la_linea = [esclavo] {
+        termios t{};
+        return ::tcgetattr(esclavo, &t) == 0 ? ::cfgetospeed(&t) : B0;
+    };
+    selectPort(1);
+    selectBaud(4800);
+    commit(panel_principal, MAIN_LINK);
+    ASSERT_TRUE(linkOpen());
+    EXPECT_EQ(velocidad_de_la_linea(), B4800);
+
+    selectBaud(1200);
+    EXPECT_EQ(velocidad, 1200);
+    EXPECT_EQ(velocidad_de_la_linea(), B4800) << "the open port keeps its speed";
+
+    commit(panel_principal, MAIN_LINK);
+    commit(panel_principal, MAIN_LINK);
+    ASSERT_TRUE(linkOpen());
+    EXPECT_EQ(velocidad_de_la_linea(), B1200);
+    EXPECT_TRUE(popups.empty());
+    commit(panel_principal, MAIN_LINK);
+    ::close(esclavo);
+    ::close(maestro);
 }
 
 TEST_F(Enlace, RefusedOpeningStaysClosed) {

@@ -18,69 +18,61 @@ TEST_F(WeekendTest, SendWritesTheNumberIntoBothBytes) {
         int typed;
         int number; // as the control keeps it
         uint16_t reg;
-    } cases[] = {{3, 3, 0x0303}, {0, 0, 0x0000}, {8, 8, 0x0808}, {300, 8, 0x0808}, {-1, 0, 0}};
+    } cases[] = {{3, 3, 0x0303},     {0, 0, 0x0000},     {8, 8, 0x0808},
+                 {255, 255, 0xFFFF}, {300, 255, 0xFFFF}, {-1, 0, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "typed " << c.typed);
-        model.setReg(REG_FINDE, 0xABCD);
+        model.setReg(12, 0xABCD);
         SetCtrlVal(panel_salidas, TARIFF_WEEKEND, c.typed);
         commit(panel_salidas, TARIFF_WEEKEND_SEND);
         EXPECT_EQ(lastRequest().function, 6);
-        EXPECT_EQ(lastRequest().first, REG_FINDE);
-        EXPECT_EQ(model.reg(REG_FINDE), c.reg);
+        EXPECT_EQ(lastRequest().first, 12);
+        EXPECT_EQ(model.reg(12), c.reg);
         EXPECT_EQ(perfilf, c.number);
         EXPECT_TRUE(confirmed(570));
     }
 }
 
+// Whatever the device holds is shown, also a byte that names no day profile.
 TEST_F(WeekendTest, ReadTakesTheHighByteOfRegister12) {
     const struct {
         uint16_t reg12, reg13;
         int shown;
-    } cases[] = {
-        {0x0503, 0x0000, 5}, {0x0000, 0x0000, 0}, {0x0808, 0x0000, 8}, {0x01FF, 0xFFFF, 1}};
+    } cases[] = {{0x0503, 0x0000, 5}, {0x0000, 0x0000, 0}, {0x0808, 0x0000, 8},
+                 {0x01FF, 0xFFFF, 1}, {0x0909, 0x0000, 9}, {0xFF00, 0x0000, 255}};
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << std::hex << "register 12 = 0x" << c.reg12);
         SetCtrlVal(panel_salidas, TARIFF_WEEKEND, 7);
-        model.setReg(REG_FINDE, c.reg12);
-        model.setReg(REG_FINDE + 1, c.reg13);
+        model.setReg(12, c.reg12);
+        model.setReg(13, c.reg13);
         commit(panel_salidas, TARIFF_WEEKEND_READ);
-        EXPECT_EQ(lastRequest(), (Request{3, REG_FINDE, 2}));
+        EXPECT_EQ(lastRequest(), (Request{3, 12, 2}));
         EXPECT_EQ(value(TARIFF_WEEKEND), c.shown);
         EXPECT_EQ(perfilf, c.shown);
         EXPECT_EQ(noAnswerPopups(), 0);
     }
 }
 
-TEST_F(WeekendTest, AnUnusableReadKeepsWhatTheOperatorEntered) {
-    const struct {
-        const char* what;
-        bool fault;
-        uint16_t reg12;
-    } cases[] = {{"no valid answer", true, 0x0303},
-                 {"profile 9", false, 0x0909},
-                 {"profile 255", false, 0xFF00}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        popups.clear();
-        perfilf = 2;
-        SetCtrlVal(panel_salidas, TARIFF_WEEKEND, 4);
-        model.setReg(REG_FINDE, c.reg12);
-        if (c.fault) slave.setFault(sim::Fault::Exception, 1);
-        commit(panel_salidas, TARIFF_WEEKEND_READ);
-        EXPECT_EQ(noAnswerPopups(), 1);
-        EXPECT_EQ(value(TARIFF_WEEKEND), 4);
-        EXPECT_EQ(perfilf, 2);
-    }
+TEST_F(WeekendTest, AFailedReadKeepsWhatTheOperatorEntered) {
+    perfilf = 2;
+    SetCtrlVal(panel_salidas, TARIFF_WEEKEND, 4);
+    model.setReg(12, 0x0303);
+    slave.setFault(sim::Fault::Exception, 1);
+    commit(panel_salidas, TARIFF_WEEKEND_READ);
+    EXPECT_EQ(noAnswerPopups(), 1);
+    EXPECT_EQ(popups.size(), 1u);
+    EXPECT_EQ(value(TARIFF_WEEKEND), 4);
+    EXPECT_EQ(perfilf, 2);
 }
 
 TEST_F(WeekendTest, FailedSendShowsTheNoAnswerPopup) {
-    model.setReg(REG_FINDE, 0x0101);
+    model.setReg(12, 0x0101);
     SetCtrlVal(panel_salidas, TARIFF_WEEKEND, 6);
     slave.setFault(sim::Fault::Exception, 1);
     commit(panel_salidas, TARIFF_WEEKEND_SEND);
     EXPECT_EQ(noAnswerPopups(), 1);
     EXPECT_FALSE(confirmed(570));
-    EXPECT_EQ(model.reg(REG_FINDE), 0x0101);
+    EXPECT_EQ(model.reg(12), 0x0101);
 }
 
 TEST_F(WeekendTest, WorksTheSameInSeasonModeAndLeavesTheBandListAlone) {
@@ -93,8 +85,8 @@ TEST_F(WeekendTest, WorksTheSameInSeasonModeAndLeavesTheBandListAlone) {
 
     SetCtrlVal(panel_salidas, TARIFF_WEEKEND, 3);
     commit(panel_salidas, TARIFF_WEEKEND_SEND);
-    EXPECT_EQ(model.reg(REG_FINDE), 0x0303);
-    model.setReg(REG_FINDE, 0x0500);
+    EXPECT_EQ(model.reg(12), 0x0303);
+    model.setReg(12, 0x0500);
     commit(panel_salidas, TARIFF_WEEKEND_READ);
     EXPECT_EQ(value(TARIFF_WEEKEND), 5);
 

@@ -1,6 +1,11 @@
 // The language menu of the running program.
 #include "tests/app/arranque_fixture.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QAction>
+#include <QTest>
+
 namespace plova_test {
 namespace {
 
@@ -96,6 +101,44 @@ TEST_F(MenuIdioma, ChoiceThatCannotBeStoredKeepsTheLanguageAndSaysSo) {
     ASSERT_EQ(popups.size(), 2u); // the identity prompt, then the notice
     EXPECT_EQ(popups[1].title, entrada(2, 21));
     EXPECT_EQ(popups[1].message, entrada(2, 581) + "\n" + platform::registryFile());
+}
+
+// The menu callback waits in the dialog's loop: no road to the main panel's
+// Exit reaches the exit question behind the dialog, while the dialog's own
+// buttons answer it by a real click.
+TEST_F(MenuIdioma, ExitBehindTheDialogDoesNothing) {
+    directorio_propio("[Only]\n0000=Only 0\n0001=Only 1\n");
+    guardar_idioma("1");
+    bool dialogo = false;
+    std::size_t popups_en_dialogo = 0;
+    guion.luego([] {
+        platform::panelWidget(panel_principal)
+            ->findChild<QAction*>("MENUBAR_LANGUAGE_2")
+            ->trigger();
+    });
+    // The last step, run inside the dialog's loop: nothing else is queued to
+    // run while it waits.
+    guion.luego([&] {
+        dialogo = LANGDLG > 0;
+        QWidget* exit = platform::controlWidget(panel_principal, MAIN_EXIT);
+        ASSERT_NE(exit, nullptr);
+        QTest::mouseClick(exit, Qt::LeftButton);
+        exit->setFocus();
+        QTest::keyClick(exit, Qt::Key_Space);
+        QAccessible::queryAccessibleInterface(exit)->actionInterface()->doAction(
+            QAccessibleActionInterface::pressAction());
+        if (QWidget* w = platform::panelWidget(panel_principal)) w->close();
+        QTest::qWait(250); // the accessible press clicks after a moment
+        popups_en_dialogo = popups.size();
+        if (LANGDLG > 0)
+            QTest::mouseClick(platform::controlWidget(LANGDLG, LANGDLG_QUIT), Qt::LeftButton);
+        QuitUserInterface(0); // the dialog's loop is ending: this ends the main one
+    });
+    EXPECT_EQ(arrancar(), 0);
+    EXPECT_TRUE(dialogo);
+    EXPECT_EQ(popups_en_dialogo, 1u); // the identity prompt only
+    EXPECT_EQ(popups.size(), 1u);
+    EXPECT_EQ(idioma_guardado(), "2");
 }
 
 TEST_F(MenuIdioma, ConfiguredFontKeepsTheOldTexts) {

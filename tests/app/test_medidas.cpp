@@ -1,15 +1,20 @@
 // Measurement panel: the cycle of twelve reads and where each float lands,
 // how failed reads stop or shorten it, the stop button, the poll timer, and
-// ticks that fall due while a popup is open.
+// the real timer falling due while a popup is open.
 // Qt's QWidget is declared before the platform seams name it.
 #include <QWidget>
 
 #include "tests/app/app_fixture.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 #include <cmath>
 #include <cstdint>
@@ -303,33 +308,37 @@ TEST_F(MedidasTest, WithoutItsResourceReturnsMinusOne) {
     EXPECT_TRUE(platform::panelWidget(panel_principal)->isVisible());
 }
 
-// A tick that falls due while the error popup of a cycle is still open does
-// not start a second cycle inside it; it runs once the popup is gone.
-TEST_F(MedidasTest, ATickDuringAPopupWaitsForIt) {
+// The real timer, with a short interval, keeps falling due while the error
+// popup of a cycle is open: no cycle starts inside the popup, and the next one
+// comes once the operator has closed it.
+TEST_F(MedidasTest, NoCycleStartsWhileItsErrorPopupIsOpen) {
     abrir();
+    platform::setPopupHandler({}); // real popups, closed by a click
     faultWhen([](std::size_t n) { return n % 3 == 2; }, sim::Fault::Exception);
-    std::size_t peticiones_en_popup = 0, peticiones_tras_tick = 0;
-    platform::setPopupHandler([&](const platform::PopupRequest& r) {
-        popups.push_back(r);
-        if (popups.size() == 1) {
-            peticiones_en_popup = server.requests().size();
-            EXPECT_EQ(
-                CallCtrlCallback(panel_salidas, MEASURE_TIMER, EVENT_TIMER_TICK, 0, 0, nullptr), 0);
-            peticiones_tras_tick = server.requests().size();
+    std::vector<std::size_t> peticiones; // at each popup's opening and closing
+    QElapsedTimer abierto;
+    QTimer vigia;
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+        QWidget* popup = QApplication::activeModalWidget();
+        if (!popup) return;
+        if (!abierto.isValid()) {
+            abierto.start();
+            peticiones.push_back(server.requests().size());
+        } else if (abierto.elapsed() >= 200) { // ten intervals
+            abierto.invalidate();
+            peticiones.push_back(server.requests().size());
+            QTest::mouseClick(popup->findChild<QPushButton*>(), Qt::LeftButton);
         }
-        return platform::PopupAnswer{1, ""};
     });
-
-    tick(panel_salidas, MEASURE_TIMER);
-    EXPECT_EQ(peticiones_en_popup, 3u);
-    EXPECT_EQ(peticiones_tras_tick, 3u);
-    EXPECT_EQ(popups.size(), 1u);
-
-    QDeadlineTimer limite(30000);
-    while (popups.size() < 2 && !limite.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    EXPECT_EQ(popups.size(), 2u);
-    EXPECT_EQ(server.requests().size(), 6u);
+    vigia.start(5);
+    SetCtrlAttribute(panel_salidas, MEASURE_TIMER, ATTR_INTERVAL, 0.02);
+    QDeadlineTimer limite(10000);
+    while (peticiones.size() < 4 && !limite.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    SetCtrlAttribute(panel_salidas, MEASURE_TIMER, ATTR_ENABLED, 0);
+    vigia.stop();
+    EXPECT_EQ(peticiones, (std::vector<std::size_t>{3, 3, 6, 6}));
+    plova_test::responder_popups(popups, answers);
 }
 
 } // namespace

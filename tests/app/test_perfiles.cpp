@@ -59,7 +59,7 @@ TEST_F(DayProfileTest, SendWritesTheWholeBlockOfTheChosenProfile) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         commit(panel_salidas, TARIFF_CLEAR);
-        const int first = registro_perfil(c.profile);
+        const int first = profileRegister(c.profile);
         setBlock(first, Regs(12, 0xFFFF));
         const uint16_t before = model.reg(first - 1), after = model.reg(first + 12);
         SetCtrlVal(panel_salidas, TARIFF_PROFILE, c.profile);
@@ -87,7 +87,7 @@ TEST_F(DayProfileTest, OnlyTheBandsCountedSinceTheModeChangeAreSent) {
     for (int i = 0; i < MAX_TRAMOS; ++i)
         addBand(10 + i, 10 + i, 1 + i % 4);
     commit(panel_salidas, TARIFF_SEND);
-    ASSERT_EQ(block(registro_perfil(2))[11], 0x1704);
+    ASSERT_EQ(block(profileRegister(2))[11], 0x1704);
     flipMode(1, 1);
     flipMode(0, 1);
     ASSERT_EQ(tramo, 0);
@@ -96,7 +96,7 @@ TEST_F(DayProfileTest, OnlyTheBandsCountedSinceTheModeChangeAreSent) {
     addBand(2, 0, 3);
     addBand(3, 0, 2);
     commit(panel_salidas, TARIFF_SEND);
-    EXPECT_EQ(block(registro_perfil(2)),
+    EXPECT_EQ(block(profileRegister(2)),
               (Regs{0x0100, 0x0402, 0x0003, 0x0300, 0x0200, 0, 0, 0, 0, 0, 0, 0}));
 }
 
@@ -127,7 +127,7 @@ TEST_F(DayProfileTest, ClearEmptiesThePanelAndTheStoreButNotTheDevice) {
     SetCtrlVal(panel_salidas, TARIFF_PROFILE, 5);
     addBand(6, 0, 1);
     addBand(8, 30, 2);
-    const Regs device = block(registro_perfil(5));
+    const Regs device = block(profileRegister(5));
     server.clearRequests();
 
     commit(panel_salidas, TARIFF_CLEAR);
@@ -137,7 +137,7 @@ TEST_F(DayProfileTest, ClearEmptiesThePanelAndTheStoreButNotTheDevice) {
     EXPECT_EQ(value(TARIFF_PROFILE), 1);
     EXPECT_EQ(value(TARIFF_PROFILE_SHOWN), 0);
     EXPECT_TRUE(server.requests().empty());
-    EXPECT_EQ(block(registro_perfil(5)), device);
+    EXPECT_EQ(block(profileRegister(5)), device);
 }
 
 TEST_F(DayProfileTest, ReadShowsTheBandsUpToTheFirstEmptyOne) {
@@ -178,11 +178,11 @@ TEST_F(DayProfileTest, ReadShowsTheBandsUpToTheFirstEmptyOne) {
             addBand(7, 7, 3); // something to be cleared
         SetCtrlVal(panel_salidas, TARIFF_PROFILE, 2);
         addBand(7, 7, 3);
-        setBlockBytes(registro_perfil(2), c.bytes);
+        setBlockBytes(profileRegister(2), c.bytes);
 
         commit(panel_salidas, TARIFF_READ);
 
-        EXPECT_EQ(lastRequest(), (Request{3, registro_perfil(2), 12}));
+        EXPECT_EQ(lastRequest(), (Request{3, profileRegister(2), 12}));
         EXPECT_EQ(perfil, 2);
         EXPECT_EQ(value(TARIFF_PROFILE_SHOWN), 0);
         expectList(c.expected);
@@ -199,14 +199,14 @@ TEST_F(DayProfileTest, ReadShowsTheBandsUpToTheFirstEmptyOne) {
 
 TEST_F(DayProfileTest, ReadingOneProfileAndSendingToAnotherCopiesIt) {
     const Regs profile3 = {0x0545, 0x0107, 0x0002, 0x1200, 0x0419, 0x3003, 0, 0, 0, 0, 0, 0};
-    setBlock(registro_perfil(3), profile3);
-    setBlock(registro_perfil(4), Regs(12, 0x1111));
+    setBlock(profileRegister(3), profile3);
+    setBlock(profileRegister(4), Regs(12, 0x1111));
     SetCtrlVal(panel_salidas, TARIFF_PROFILE, 3);
     commit(panel_salidas, TARIFF_READ);
     SetCtrlVal(panel_salidas, TARIFF_PROFILE, 4);
     commit(panel_salidas, TARIFF_SEND);
-    EXPECT_EQ(block(registro_perfil(4)), profile3);
-    EXPECT_EQ(block(registro_perfil(3)), profile3);
+    EXPECT_EQ(block(profileRegister(4)), profile3);
+    EXPECT_EQ(block(profileRegister(3)), profile3);
 }
 
 TEST_F(DayProfileTest, FailedReadLeavesTheListEmpty) {
@@ -222,17 +222,17 @@ TEST_F(DayProfileTest, FailedSendChangesNothingAndCanBeRepeated) {
     SetCtrlVal(panel_salidas, TARIFF_PROFILE, 6);
     addBand(6, 0, 1);
     addBand(8, 30, 2);
-    const Regs device = block(registro_perfil(6));
+    const Regs device = block(profileRegister(6));
     slave.setFault(sim::Fault::Exception, 1);
     commit(panel_salidas, TARIFF_SEND);
     EXPECT_EQ(noAnswerPopups(), 1);
     EXPECT_FALSE(confirmed(566));
     expectList({{6, 0, 1}, {8, 30, 2}});
-    EXPECT_EQ(block(registro_perfil(6)), device);
+    EXPECT_EQ(block(profileRegister(6)), device);
 
     commit(panel_salidas, TARIFF_SEND);
     EXPECT_TRUE(confirmed(566));
-    EXPECT_EQ(block(registro_perfil(6)), (Regs{0x0600, 0x0108, 0x3002, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(block(profileRegister(6)), (Regs{0x0600, 0x0108, 0x3002, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
 }
 
 TEST_F(TariffFixture, DayProfileSentAndReadOverModbusTcp) {

@@ -4,6 +4,7 @@
 // every text the program reads exists in both languages.
 #include "app/callbacks.h"
 #include "app/plova.h"
+#include "i18n/textos.h"
 #include "platform/inifile.h"
 #include "platform/ui.h"
 #include "platform/ui_seams.h"
@@ -145,6 +146,92 @@ const Addressed kControls[] = {
 
 const int kPanels[] = {CONFIG, INFO, MEASURE, MAIN, TARIFF};
 
+// The numbers the program's panels, menus and controls are known by, written
+// out: a constant or a ctrlId that drifts from them fails here, whatever the
+// tests that address controls through the constants see. The measurement
+// values are tabled with their registers in the measurement tests.
+struct Numero {
+    int constante;
+    int numero;
+    const char* nombre;
+};
+#define NUM(constante, numero)                                                                     \
+    Numero {                                                                                       \
+        constante, numero, #constante                                                              \
+    }
+const Numero kRecursos[] = {
+    NUM(CONFIG, 1),
+    NUM(INFO, 2),
+    NUM(MEASURE, 3),
+    NUM(MAIN, 4),
+    NUM(TARIFF, 5),
+    NUM(MENUBAR, 1),
+    NUM(MENUBAR_LANGUAGE, 2),
+    NUM(MENUBAR_LANGUAGE_1, 3),
+    NUM(MENUBAR_LANGUAGE_2, 4),
+    NUM(MENUBAR_INFO, 5),
+};
+// Controls by panel resource number.
+const std::pair<int, Numero> kNumeros[] = {
+    {4, NUM(MAIN_CONFIG, 3)},
+    {4, NUM(MAIN_TARIFF, 4)},
+    {4, NUM(MAIN_READINGS, 5)},
+    {4, NUM(MAIN_LINK, 6)},
+    {4, NUM(MAIN_BAUD, 7)},
+    {4, NUM(MAIN_PORT, 8)},
+    {4, NUM(MAIN_TCP_PORT, 9)},
+    {4, NUM(MAIN_ID, 10)},
+    {4, NUM(MAIN_IP, 11)},
+    {4, NUM(MAIN_STATE, 12)},
+    {1, NUM(CONFIG_ID, 3)},
+    {1, NUM(CONFIG_PC_HOUR, 4)},
+    {1, NUM(CONFIG_PC_MINUTE, 5)},
+    {1, NUM(CONFIG_PC_SECOND, 6)},
+    {1, NUM(CONFIG_PC_YEAR, 7)},
+    {1, NUM(CONFIG_PC_MONTH, 8)},
+    {1, NUM(CONFIG_PC_DAY, 9)},
+    {1, NUM(CONFIG_HOUR, 10)},
+    {1, NUM(CONFIG_MINUTE, 11)},
+    {1, NUM(CONFIG_SECOND, 12)},
+    {1, NUM(CONFIG_YEAR, 13)},
+    {1, NUM(CONFIG_MONTH, 14)},
+    {1, NUM(CONFIG_DAY, 15)},
+    {1, NUM(CONFIG_SYNC, 16)},
+    {1, NUM(CONFIG_SEND_SO, 17)},
+    {1, NUM(CONFIG_SEND_BD, 18)},
+    {1, NUM(CONFIG_SEND_ID, 19)},
+    {1, NUM(CONFIG_SEND_CLOCK, 20)},
+    {1, NUM(CONFIG_SO, 21)},
+    {1, NUM(CONFIG_BAUD, 22)},
+    {1, NUM(CONFIG_SERIAL, 23)},
+    {1, NUM(CONFIG_NOTE, 27)},
+    {3, NUM(MEASURE_TIMER, 38)},
+    {3, NUM(MEASURE_STOP, 32)},
+    {3, NUM(MEASURE_TEXT_12, 39)},
+    {3, NUM(MEASURE_TEXT_13, 40)},
+    {3, NUM(MEASURE_TEXT_49, 41)},
+    {3, NUM(MEASURE_TEXT_560, 42)},
+    {3, NUM(MEASURE_TEXT_50, 43)},
+    {3, NUM(MEASURE_TEXT_14, 44)},
+    {3, NUM(MEASURE_TEXT_563, 46)},
+    {3, NUM(MEASURE_TEXT_564, 47)},
+    {5, NUM(TARIFF_MINUTE, 3)},
+    {5, NUM(TARIFF_HOUR, 4)},
+    {5, NUM(TARIFF_RATE, 5)},
+    {5, NUM(TARIFF_READ, 6)},
+    {5, NUM(TARIFF_SEND, 7)},
+    {5, NUM(TARIFF_CLEAR, 8)},
+    {5, NUM(TARIFF_PROFILE, 10)},
+    {5, NUM(TARIFF_TABLE, 11)},
+    {5, NUM(TARIFF_PROFILE_SHOWN, 12)},
+    {5, NUM(TARIFF_MODE, 13)},
+    {5, NUM(TARIFF_WEEKEND, 14)},
+    {5, NUM(TARIFF_NOTE_1, 18)},
+    {5, NUM(TARIFF_FIELDS, 19)},
+    {5, NUM(TARIFF_NOTE_2, 20)},
+};
+#undef NUM
+
 class Resources : public ::testing::Test {
   protected:
     std::map<int, int> handles; // resource number -> loaded panel
@@ -192,6 +279,20 @@ TEST_F(Resources, EveryConstantAddressesItsControlWithItsCallbackAndAName) {
         EXPECT_EQ(w->objectName().toStdString(), c.name);
         EXPECT_EQ(w->property("callback").toString().toStdString(), c.callback);
         EXPECT_FALSE(w->accessibleName().trimmed().isEmpty());
+    }
+}
+
+TEST_F(Resources, PanelsMenusAndControlsCarryTheirFixedNumbers) {
+    for (const auto& r : kRecursos) {
+        SCOPED_TRACE(r.nombre);
+        EXPECT_EQ(r.constante, r.numero);
+    }
+    for (const auto& [recurso, c] : kNumeros) {
+        SCOPED_TRACE(c.nombre);
+        EXPECT_EQ(c.constante, c.numero);
+        QWidget* w = platform::controlWidget(panel(recurso), c.numero);
+        ASSERT_NE(w, nullptr) << "no control " << c.numero << " on panel " << recurso;
+        EXPECT_EQ(w->objectName().toStdString(), c.nombre);
     }
 }
 
@@ -311,7 +412,7 @@ TEST_F(Resources, IntegerInputsStartAndStayWithinTheDevicesRanges) {
         {CONFIG, CONFIG_DAY, 1, 0, 0xFF},        {CONFIG, CONFIG_MONTH, 1, 0, 0xFF},
         {TARIFF, TARIFF_HOUR, 0, 0, 23},         {TARIFF, TARIFF_MINUTE, 0, 0, 59},
         {TARIFF, TARIFF_RATE, 1, 1, 4},          {TARIFF, TARIFF_PROFILE, 1, 1, 8},
-        {TARIFF, TARIFF_WEEKEND, 1, 0, 8},       {TARIFF, TARIFF_PROFILE_SHOWN, 0, 0, 8},
+        {TARIFF, TARIFF_WEEKEND, 1, 0, 255},     {TARIFF, TARIFF_PROFILE_SHOWN, 0, 0, 8},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(widget(r.panel, r.id)->objectName().toStdString());
@@ -456,13 +557,8 @@ TEST_F(Resources, MenuBarHasTheLanguageMenuAndTheInformationEntry) {
 
 // ---- language.ini --------------------------------------------------------
 
-// The entries the program reads.
-const int kUsedEntries[] = {1,   2,   7,   9,   12,  13,  14,  17,  18,  20,  21,  24,  45,  46,
-                            49,  50,  72,  86,  92,  117, 170, 220, 225, 238, 260, 270, 300, 341,
-                            345, 405, 441, 455, 458, 459, 489, 505, 557, 558, 559, 560, 561, 562,
-                            563, 564, 565, 566, 567, 568, 569, 570, 571, 572, 573, 580, 581, 582};
 // The highest entry the file holds: every key up to it is present.
-constexpr int kHighestEntry = 582;
+constexpr int kHighestEntry = 719;
 
 std::string languageFilePath() {
     std::string dir;
@@ -502,7 +598,7 @@ TEST_F(LanguageFile, EverySectionHasEveryKeyAndTheUsedEntriesSaySomething) {
             std::string text;
             EXPECT_EQ(Ini_GetStringCopy(ini, section, key(entry), text), 1) << key(entry);
         }
-        for (int entry : kUsedEntries) {
+        for (int entry : TEXTOS_USADOS) {
             std::string text;
             Ini_GetStringCopy(ini, section, key(entry), text);
             EXPECT_FALSE(text.empty()) << key(entry);

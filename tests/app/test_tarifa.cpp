@@ -95,7 +95,7 @@ TEST_F(TariffPanelTest, ReopeningAfterSeasonModeStartsAfreshAndKeepsTheStore) {
     EXPECT_EQ(row(1), (Tramo{12, 30, 2}));
     EXPECT_EQ(tramo, 1);
     commit(panel_salidas, TARIFF_SEND);
-    EXPECT_EQ(block(registro_perfil(2)),
+    EXPECT_EQ(block(profileRegister(2)),
               (std::vector<uint16_t>{0x1230, 0x0200, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
 }
 

@@ -181,13 +181,13 @@ TEST_F(SeasonTest, CancellingPutsTheSwitchBackAndChangesNothingElse) {
 TEST_F(SeasonTest, SeasonTableGoesToRegister864WhateverTheProfileSelector) {
     flipMode(1, 1);
     SetCtrlVal(panel_salidas, TARIFF_PROFILE, 5);
-    const Regs profile5 = block(registro_perfil(5));
+    const Regs profile5 = block(profileRegister(5));
     addBand(3, 1, 2);  // 1 March, profile 2
     addBand(10, 1, 1); // 1 October, profile 1
     commit(panel_salidas, TARIFF_SEND);
     EXPECT_EQ(lastRequest(), (Request{16, 864, 12}));
     EXPECT_EQ(block(864), (Regs{0x0301, 0x0210, 0x0101, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
-    EXPECT_EQ(block(registro_perfil(5)), profile5);
+    EXPECT_EQ(block(profileRegister(5)), profile5);
     EXPECT_TRUE(confirmed(405));
     EXPECT_EQ(perfil, 0);
 

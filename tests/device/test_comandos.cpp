@@ -3,7 +3,6 @@
 // operations run over the serial line, Modbus TCP and RTU over TCP.
 #include "device/codificacion.h"
 #include "device/comandos_plova.h"
-#include "device/registros.h"
 #include "link/puerto.h"
 #include "tests/link/banco.h"
 
@@ -65,9 +64,9 @@ TEST_P(ComandosSerie, ReadOf8RegistersFrom2) {
 }
 
 TEST_P(ComandosSerie, WriteOfOneRegister) {
-    ASSERT_EQ(PLOVA_escritura(Puerto, ESCLAVO, 0x1234, recibo, REG_BAUDIOS, 1), 0);
+    ASSERT_EQ(PLOVA_escritura(Puerto, ESCLAVO, 0x1234, recibo, 3, 1), 0);
     EXPECT_EQ(hex(disp.peticiones().back()), "01 06 00 03 12 34 74 BD");
-    EXPECT_EQ(disp.modelo.reg(REG_BAUDIOS), 0x1234);
+    EXPECT_EQ(disp.modelo.reg(3), 0x1234);
     EXPECT_EQ(hex(Bytes(recibo.begin(), recibo.begin() + 6)), "01 06 00 03 12 34");
     // The request buffer is not the operation's: it stays as it was.
     EXPECT_EQ(envio, Envio{});
@@ -76,18 +75,18 @@ TEST_P(ComandosSerie, WriteOfOneRegister) {
 TEST_P(ComandosSerie, WriteOfSeveralRegistersKeepsTheCallersData) {
     envio.fill(0x77);
     poner_float(envio, 0, 10.0f);
-    ASSERT_EQ(PLOVA_grabar(Puerto, ESCLAVO, envio, recibo, REG_SO, NUM_SO), 0);
+    ASSERT_EQ(PLOVA_grabar(Puerto, ESCLAVO, envio, recibo, 9, 2), 0);
     EXPECT_EQ(hex(disp.peticiones().back()), "01 10 00 09 00 02 04 41 20 00 00 26 33");
     EXPECT_EQ(hex(Bytes(envio.begin(), envio.begin() + 13)),
               "01 10 00 09 00 02 04 41 20 00 00 26 33");
     EXPECT_EQ(envio[13], 0x77);
-    EXPECT_EQ(disp.modelo.floatAt(REG_SO), 10.0f);
+    EXPECT_EQ(disp.modelo.floatAt(9), 10.0f);
 }
 
 TEST_P(ComandosSerie, OperationsRunOnPuertoWhateverPortIsPassed) {
     EXPECT_EQ(PLOVA_lectura(42, ESCLAVO, envio, recibo, 2, 1), 0);
-    EXPECT_EQ(PLOVA_escritura(-1, ESCLAVO, 5, recibo, REG_BAUDIOS, 1), 0);
-    EXPECT_EQ(PLOVA_grabar(99, ESCLAVO, envio, recibo, REG_SO, 2), 0);
+    EXPECT_EQ(PLOVA_escritura(-1, ESCLAVO, 5, recibo, 3, 1), 0);
+    EXPECT_EQ(PLOVA_grabar(99, ESCLAVO, envio, recibo, 9, 2), 0);
 }
 
 // ---- every transport ----
@@ -95,9 +94,9 @@ TEST_P(ComandosSerie, OperationsRunOnPuertoWhateverPortIsPassed) {
 TEST_P(Comandos, ExceptionOrSilenceIsMinus1) {
     disp.esclavo.setFault(sim::Fault::Exception, 3);
     EXPECT_EQ(PLOVA_lectura(Puerto, ESCLAVO, envio, recibo, 2, 8), -1);
-    EXPECT_EQ(PLOVA_escritura(Puerto, ESCLAVO, 1, recibo, REG_BAUDIOS, 1), -1);
-    EXPECT_EQ(PLOVA_grabar(Puerto, ESCLAVO, envio, recibo, REG_SO, 2), -1);
-    EXPECT_EQ(disp.modelo.reg(REG_BAUDIOS), 9600) << "an exception writes nothing";
+    EXPECT_EQ(PLOVA_escritura(Puerto, ESCLAVO, 1, recibo, 3, 1), -1);
+    EXPECT_EQ(PLOVA_grabar(Puerto, ESCLAVO, envio, recibo, 9, 2), -1);
+    EXPECT_EQ(disp.modelo.reg(3), 9600) << "an exception writes nothing";
 
     disp.esclavo.setFault(sim::Fault::Silent, 1);
     EXPECT_EQ(PLOVA_lectura(Puerto, ESCLAVO, envio, recibo, 2, 8), -1);
@@ -105,11 +104,11 @@ TEST_P(Comandos, ExceptionOrSilenceIsMinus1) {
 }
 
 TEST_P(Comandos, WriteTooLongForTheRequestBufferSendsNothing) {
-    EXPECT_EQ(PLOVA_grabar(Puerto, ESCLAVO, envio, recibo, REG_BASE_PERFILES, 46), -1);
-    EXPECT_EQ(PLOVA_grabar(Puerto, ESCLAVO, envio, recibo, REG_BASE_PERFILES, -1), -1);
+    EXPECT_EQ(PLOVA_grabar(Puerto, ESCLAVO, envio, recibo, 756, 46), -1);
+    EXPECT_EQ(PLOVA_grabar(Puerto, ESCLAVO, envio, recibo, 756, -1), -1);
     EXPECT_TRUE(disp.peticiones().empty());
     // The largest that fits goes out whole.
-    EXPECT_EQ(PLOVA_grabar(Puerto, ESCLAVO, envio, recibo, registro_perfil(1), 45), 0);
+    EXPECT_EQ(PLOVA_grabar(Puerto, ESCLAVO, envio, recibo, 768, 45), 0);
     ASSERT_EQ(disp.peticiones().size(), 1u);
     EXPECT_EQ(ultima_pdu().size(), via() == Via::ModbusTcp ? 97u : 99u);
 }
@@ -124,71 +123,59 @@ struct Operacion {
 TEST_P(Comandos, TableOfRegisterOperations) {
     disp.modelo.setReg(0, 0x1234);
     disp.modelo.setReg(1, 0x5678);
-    disp.modelo.setFloat(REG_MEDIDAS_1, 230.0f);
-    disp.modelo.setFloat(REG_MEDIDAS_1 + 2, 1.5f);
+    disp.modelo.setFloat(14, 230.0f);
+    disp.modelo.setFloat(14 + 2, 1.5f);
     const std::vector<Tramo> perfil = {{0, 0, 1}, {7, 30, 2}, {21, 15, 4}};
 
     const Operacion operaciones[] = {
-        {"serial number",
-         [] {
-             return PLOVA_lectura(Puerto, ESCLAVO, envio, recibo, REG_NUMERO_SERIE,
-                                  NUM_NUMERO_SERIE);
-         },
+        {"serial number", [] { return PLOVA_lectura(Puerto, ESCLAVO, envio, recibo, 0, 2); },
          [](Dispositivo&) {
              EXPECT_EQ(numero_de_serie(byte_leido(recibo, 0), byte_leido(recibo, 1),
                                        byte_leido(recibo, 2), byte_leido(recibo, 3)),
                        12345678);
          }},
-        {"identity",
-         [] { return PLOVA_lectura(Puerto, ESCLAVO, envio, recibo, REG_IDENTIDAD, NUM_IDENTIDAD); },
+        {"identity", [] { return PLOVA_lectura(Puerto, ESCLAVO, envio, recibo, 2, 1); },
          [](Dispositivo&) { EXPECT_EQ(byte_leido(recibo, 1), ESCLAVO); }},
-        {"measurement block",
-         [] { return PLOVA_lectura(Puerto, ESCLAVO, envio, recibo, REG_MEDIDAS_1, NUM_MEDIDAS_1); },
+        {"measurement block", [] { return PLOVA_lectura(Puerto, ESCLAVO, envio, recibo, 14, 30); },
          [](Dispositivo&) {
-             EXPECT_EQ(recibo[2], 2 * NUM_MEDIDAS_1);
+             EXPECT_EQ(recibo[2], 2 * 30);
              EXPECT_EQ(float_leido(recibo, 0), 230.0f);
              EXPECT_EQ(float_leido(recibo, 1), 1.5f);
          }},
-        {"baud rate write",
-         [] { return PLOVA_escritura(Puerto, ESCLAVO, 4800, recibo, REG_BAUDIOS, 1); },
-         [](Dispositivo& d) { EXPECT_EQ(d.modelo.reg(REG_BAUDIOS), 0x12C0); }},
+        {"baud rate write", [] { return PLOVA_escritura(Puerto, ESCLAVO, 4800, recibo, 3, 1); },
+         [](Dispositivo& d) { EXPECT_EQ(d.modelo.reg(3), 0x12C0); }},
         {"weekend profile write",
-         [] { return PLOVA_escritura(Puerto, ESCLAVO, 3 * 257, recibo, REG_FINDE, 1); },
-         [](Dispositivo& d) { EXPECT_EQ(d.modelo.reg(REG_FINDE), 0x0303); }},
+         [] { return PLOVA_escritura(Puerto, ESCLAVO, 3 * 257, recibo, 12, 1); },
+         [](Dispositivo& d) { EXPECT_EQ(d.modelo.reg(12), 0x0303); }},
         {"SO write",
          [] {
              poner_float(envio, 0, 0.5f);
-             return PLOVA_grabar(Puerto, ESCLAVO, envio, recibo, REG_SO, NUM_SO);
+             return PLOVA_grabar(Puerto, ESCLAVO, envio, recibo, 9, 2);
          },
          [](Dispositivo& d) {
-             EXPECT_EQ(d.modelo.reg(REG_SO), 0x3F00);
-             EXPECT_EQ(d.modelo.reg(REG_SO + 1), 0x0000);
+             EXPECT_EQ(d.modelo.reg(9), 0x3F00);
+             EXPECT_EQ(d.modelo.reg(9 + 1), 0x0000);
          }},
         {"day profile write",
          [&perfil] {
              const auto bloque = codificar_tramos(perfil);
              for (int i = 0; i < 24; ++i)
                  poner_byte(envio, i, bloque[static_cast<size_t>(i)]);
-             return PLOVA_grabar(Puerto, ESCLAVO, envio, recibo, registro_perfil(3),
-                                 NUM_LISTA_TRAMOS);
+             return PLOVA_grabar(Puerto, ESCLAVO, envio, recibo, 792, 12);
          },
          [](Dispositivo& d) {
-             EXPECT_EQ(d.modelo.reg(registro_perfil(3) + 1), 0x0107);
-             EXPECT_EQ(d.modelo.reg(registro_perfil(3) + 2), 0x3002);
+             EXPECT_EQ(d.modelo.reg(792 + 1), 0x0107);
+             EXPECT_EQ(d.modelo.reg(792 + 2), 0x3002);
          }},
         {"day profile read back",
-         [] {
-             return PLOVA_lectura(Puerto, ESCLAVO, envio, recibo, registro_perfil(3),
-                                  NUM_LISTA_TRAMOS);
-         },
+         [] { return PLOVA_lectura(Puerto, ESCLAVO, envio, recibo, 792, 12); },
          [&perfil](Dispositivo&) {
              std::vector<uint8_t> bloque;
              for (int i = 0; i < 24; ++i)
                  bloque.push_back(byte_leido(recibo, i));
              EXPECT_EQ(decodificar_tramos(bloque), perfil);
          }},
-        {"broadcast read",
-         [] { return PLOVA_lectura(Puerto, 0, envio, recibo, REG_IDENTIDAD, NUM_IDENTIDAD); },
+        {"broadcast read", [] { return PLOVA_lectura(Puerto, 0, envio, recibo, 2, 1); },
          [](Dispositivo&) { EXPECT_EQ(direccion_leida(recibo), ESCLAVO); }},
     };
     for (const auto& op : operaciones) {

@@ -1,18 +1,22 @@
 // Building the text table from the language file in the stored language.
 #include "tests/i18n/idiomas_fixture.h"
 
+#include "i18n/fichero_idiomas.h"
 #include "platform/inifile.h"
 
 namespace plova_test {
 namespace {
 
+// Where nothing gives a text: empty, except for what the popups and dialogs
+// show, which has its plain English wording built in.
 TEST(TextoEtiqueta, GivesEmptyTextWhereTheTableHasNone) {
     const TablaTextos antes = etiqueta;
     etiqueta = {std::string("cero"), std::nullopt, std::string("dos")};
     const struct {
         int k;
         const char* esperado;
-    } casos[] = {{-1, ""}, {0, "cero"}, {1, ""}, {2, "dos"}, {3, ""}, {573, ""}, {1 << 30, ""}};
+    } casos[] = {{-1, ""},  {0, "cero"},   {1, "Configuration"}, {2, "dos"},    {3, ""},
+                 {572, ""}, {1 << 30, ""}, {441, "Yes"},         {86, "Cancel"}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.k);
         EXPECT_EQ(texto_etiqueta(c.k), c.esperado);
@@ -153,6 +157,57 @@ TEST_F(Tabla, ReadingStopsAtTheFirstMissingKey) {
     etiqueta.clear();
 }
 
+// A text the chosen section lacks (a gap, an empty value, a section cut
+// short) comes from the same key in the other sections, in file order; the
+// table itself keeps what the chosen section gives.
+TEST_F(Tabla, MissingTextsComeFromTheSameKeyInAnotherSection) {
+    escribir_ini("[Uno]\n0000=uno0\n0001=\n0002=uno2\n0004=uno4\n"
+                 "[Dos]\n0000=dos0\n0001=dos1\n0002=dos2\n0003=dos3\n"
+                 "[Tres]\n0000=tres0\n0001=tres1\n0002=tres2\n0003=tres3\n0004=tres4\n"
+                 "0005=tres5\n0441=tres441\n");
+    guardar_idioma("1");
+    auto tabla = asignar();
+    ASSERT_TRUE(tabla.has_value());
+    ASSERT_EQ(tabla->size(), 4u);
+    EXPECT_EQ((*tabla)[1], "");
+    EXPECT_FALSE((*tabla)[3].has_value());
+
+    const TablaTextos antes = etiqueta;
+    etiqueta = *tabla;
+    const struct {
+        int k;
+        const char* esperado;
+    } casos[] = {
+        {0, "uno0"},  {1, "dos1"},  {2, "uno2"},
+        {3, "dos3"},  {4, "tres4"}, // after the gap in Uno, and beyond what Dos gives
+        {5, "tres5"}, {6, ""},      // nobody has it
+        {441, "Yes"},               // Tres stops reading at its gap: the built-in wording
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.k);
+        EXPECT_EQ(texto_etiqueta(c.k), c.esperado);
+    }
+    etiqueta = antes;
+}
+
+// The shipped English wording is what an empty table falls back to.
+TEST_F(Tabla, BuiltInTextsAreTheShippedEnglishWording) {
+    platform::setProjectDirOverride("");
+    guardar_idioma("2");
+    auto ingles = asignar();
+    ASSERT_TRUE(ingles.has_value());
+    const TablaTextos antes = etiqueta;
+    etiqueta = {};
+    // Titles, messages, buttons and confirmed names of the popups and dialogs.
+    for (int k : {1,   7,   20,  21,  24,  72,  86,  225, 260, 345, 405,
+                  441, 458, 489, 505, 557, 566, 570, 573, 574, 575}) {
+        SCOPED_TRACE(k);
+        ASSERT_TRUE((*ingles)[static_cast<std::size_t>(k)].has_value());
+        EXPECT_EQ(texto_etiqueta(k), *(*ingles)[static_cast<std::size_t>(k)]);
+    }
+    etiqueta = antes;
+}
+
 TEST_F(Tabla, TextsAreDecoded) {
     escribir_ini("[Uno]\n0000 = first\\nsecond\n0001 = \\x41\n0002 = \"quoted\"\n"
                  "0003 = say \\\"hi\\\"\n");
@@ -243,8 +298,8 @@ TEST_F(Tabla, ShippedLanguageFileIsComplete) {
         guardar_idioma(std::to_string(n));
         auto tabla = asignar();
         ASSERT_TRUE(tabla.has_value());
-        ASSERT_GE(tabla->size(), 574u);
-        for (int k = 0; k <= 573; ++k)
+        ASSERT_GE(tabla->size(), 576u);
+        for (int k = 0; k <= 575; ++k)
             EXPECT_TRUE((*tabla)[k].has_value()) << "entry " << k;
     }
     EXPECT_TRUE(popups.empty());

@@ -30,23 +30,28 @@ const char* nombre(Via via) {
     return "?";
 }
 
-Pausas::Pausas(double sondeo) : sondeo_(sondeo) {
+Pausas::Pausas(double sondeo, double tiempo_serie) : sondeo_(sondeo) {
     platform::setDelayHook([this](double s) -> double {
-        if (std::abs(s - PAUSA) < 1e-9) {
+        if (std::abs(s - PAUSA_PROTOCOLO) < 1e-9) {
             ++pausas_;
             return 0.0;
         }
-        if (std::abs(s - INTERVALO_SONDEO) < 1e-9) {
+        if (std::abs(s - SONDEO_TCP) < 1e-9) {
             ++sondeos_;
             return al_sondear ? al_sondear(sondeos_) : sondeo_;
         }
         ADD_FAILURE() << "unexpected pause of " << s << " s";
         return 0.0;
     });
+    platform::setComTimeHook([this, tiempo_serie](double s) {
+        tiempos_.push_back(s);
+        return tiempo_serie;
+    });
 }
 
 Pausas::~Pausas() {
     platform::setDelayHook({});
+    platform::setComTimeHook({});
 }
 
 MapaPuertos::MapaPuertos() {

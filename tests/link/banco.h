@@ -1,6 +1,7 @@
 // Test bench of the link: the simulated device in process on all three
 // transports, a settings store that maps a COM number to its pseudo-terminal,
-// and a Delay hook that counts the 0.15 s pauses and shortens every pause.
+// and hooks that count the protocol's pauses, polls and serial time-outs and
+// shorten them.
 #pragma once
 
 #include "sim/sim.h"
@@ -28,25 +29,41 @@ inline const Via TODAS[] = {Via::Serie, Via::ModbusTcp, Via::RtuTcp};
 // COM number the tests map to their pseudo-terminals.
 constexpr int COM_PRUEBA = 7;
 
-// Installs itself as the Delay hook: counts the pauses of 0.15 s (and skips
-// them), counts the TCP polls and shortens them to `sondeo` seconds, which
-// still runs the event loop. `al_sondear` runs at each poll with its number.
+// The protocol's figures, written out here apart from the program's own
+// constants, so that a changed constant fails the tests.
+constexpr double PAUSA_PROTOCOLO = 0.15;       // s, after every outcome (and an MBAP write)
+constexpr double SONDEO_TCP = 0.01;            // s, between two TCP polls
+constexpr int SONDEOS_MAXIMOS = 1000;          // TCP polls before the wait gives up
+constexpr double TIEMPO_SERIE_PROTOCOLO = 2.0; // s, serial time-out of every write and read
+
+// Installs itself as the Delay hook and the serial time-out hook: counts the
+// pauses of exactly 0.15 s (and skips them), counts the TCP polls of exactly
+// 0.01 s and shortens them to `sondeo` seconds, which still runs the event
+// loop; any other pause is a failure. Records every serial time-out asked for
+// and sets `tiempo_serie` seconds instead. `al_sondear` runs at each poll with
+// its number.
 class Pausas {
   public:
-    explicit Pausas(double sondeo = 0.001);
+    explicit Pausas(double sondeo = 0.001, double tiempo_serie = 1.0);
     ~Pausas();
     Pausas(const Pausas&) = delete;
     Pausas& operator=(const Pausas&) = delete;
 
     int pausas() const { return pausas_; }
     int sondeos() const { return sondeos_; }
-    void reiniciar() { pausas_ = sondeos_ = 0; }
+    // The serial time-outs asked for since the last reiniciar(), in seconds.
+    const std::vector<double>& tiempos_serie() const { return tiempos_; }
+    void reiniciar() {
+        pausas_ = sondeos_ = 0;
+        tiempos_.clear();
+    }
     std::function<double(int sondeo)> al_sondear; // returns the seconds to wait
 
   private:
     double sondeo_;
     int pausas_ = 0;
     int sondeos_ = 0;
+    std::vector<double> tiempos_;
 };
 
 // A settings store of the test's own, mapping COM numbers to device paths.

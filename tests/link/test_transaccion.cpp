@@ -93,6 +93,9 @@ TEST_P(Transaccion, ReadSendsTheRequestAndTakesTheReply) {
     pausas.reiniciar();
     ASSERT_EQ(leer(), MODBUS_CORRECTO);
     EXPECT_EQ(pausas.pausas(), (PorVia{1, 2, 1}.de(via())));
+    // The serial time-out is set before the request and again before the reply.
+    const std::vector<double> tiempos(via() == Via::Serie ? 2 : 0, TIEMPO_SERIE_PROTOCOLO);
+    EXPECT_EQ(pausas.tiempos_serie(), tiempos);
 
     ASSERT_EQ(disp.peticiones().size(), 1u);
     if (via() == Via::ModbusTcp) {
@@ -120,7 +123,10 @@ TEST_P(Transaccion, SilentDeviceGivesUpWithTheCodeAndPausesOfItsPath) {
     EXPECT_EQ(leer(),
               (PorVia{MODBUS_NO_ENVIADO, MODBUS_SIN_RESPUESTA, MODBUS_SIN_RESPUESTA}.de(via())));
     EXPECT_EQ(pausas.pausas(), (PorVia{2, 2, 1}.de(via())));
-    EXPECT_EQ(pausas.sondeos(), via() == Via::Serie ? 0 : SONDEOS_TCP);
+    EXPECT_EQ(pausas.sondeos(), via() == Via::Serie ? 0 : SONDEOS_MAXIMOS);
+    // Serial: before the request, before the reply, and again after giving up.
+    EXPECT_EQ(pausas.tiempos_serie(),
+              std::vector<double>(via() == Via::Serie ? 3 : 0, TIEMPO_SERIE_PROTOCOLO));
     EXPECT_TRUE(respuesta_intacta());
 
     // The link stays usable: the next exchange works.
@@ -296,6 +302,16 @@ TEST_P(TransaccionTcp, EmptyIpAddressSendsNothing) {
     EXPECT_TRUE(respuesta_intacta());
 }
 
+// A negative port number opens the TCP link (taken unsigned), and its
+// exchanges go there too.
+TEST_P(TransaccionTcp, NegativePortNumberIsTheTcpLinkItOpened) {
+    cerrar();
+    Puerto = -5;
+    ASSERT_EQ(Veko_Abrir_Puerto(Puerto, 9600, 8, 2, 1, disp.puerto(via()), var_IP), 0);
+    EXPECT_EQ(leer(), MODBUS_CORRECTO);
+    EXPECT_EQ(respuesta_hasta(19), lectura_esperada());
+}
+
 TEST_P(TransaccionTcp, ReadErrorEndsTheWaitWithItsCode) {
     // At the first poll the connection goes and the data-ready callback's read fails.
     pausas.al_sondear = [](int n) {
@@ -321,7 +337,7 @@ TEST_P(TransaccionTcp, TheServerClosingDuringTheWaitIsMinus5) {
     pausas.reiniciar();
     EXPECT_EQ(leer(), MODBUS_DESCONECTADO);
     EXPECT_EQ(pausas.pausas(), (PorVia{0, 2, 1}.de(via())));
-    EXPECT_LT(pausas.sondeos(), SONDEOS_TCP);
+    EXPECT_LT(pausas.sondeos(), SONDEOS_MAXIMOS);
     EXPECT_TRUE(respuesta_intacta());
 }
 
@@ -332,7 +348,7 @@ TEST_P(TransaccionTcp, AReplyDuringTheLastPollStillTimesOut) {
     crudo.al_recibir = [&pedido](QTcpSocket&, const Bytes& b) { pedido = b; };
     ASSERT_EQ(abrir(via(), crudo.puerto()), 0);
     pausas.al_sondear = [&](int n) {
-        if (n < SONDEOS_TCP) return 0.0;
+        if (n < SONDEOS_MAXIMOS) return 0.0;
         // The whole good reply arrives during the last poll.
         Bytes r = {0x01, 0x03, 0x02, 0x12, 0x34};
         if (via() == Via::ModbusTcp) {
@@ -348,7 +364,7 @@ TEST_P(TransaccionTcp, AReplyDuringTheLastPollStillTimesOut) {
         return 0.2;
     };
     EXPECT_EQ(leer(2, 1), MODBUS_SIN_RESPUESTA);
-    EXPECT_EQ(pausas.sondeos(), SONDEOS_TCP);
+    EXPECT_EQ(pausas.sondeos(), SONDEOS_MAXIMOS);
     EXPECT_EQ(TCP_Rx_Status, TCP_RX_DATOS) << "the reply did come, in the last poll";
     EXPECT_TRUE(respuesta_intacta());
 }

@@ -33,6 +33,14 @@ Recorder& recorder() {
     return r;
 }
 
+std::unique_ptr<QTimer> boundAfter(int ms, std::function<void()> fn) {
+    auto timer = std::make_unique<QTimer>();
+    timer->setSingleShot(true);
+    QObject::connect(timer.get(), &QTimer::timeout, std::move(fn));
+    timer->start(ms);
+    return timer;
+}
+
 void GuiTest::SetUp() {
     recorder() = Recorder{};
     RegisterCtrlCallback("onCommit", onCommit);
@@ -40,6 +48,7 @@ void GuiTest::SetUp() {
     RegisterMenuCallback("onMenu", onMenu);
     platform::setProjectDirOverride(PLOVA_GUI_FIXTURE_DIR);
     platform::setPopupHandler({});
+    platform::setTickPauseAfterPopup(0);
     ASSERT_EQ(InitCVIRTE(0, nullptr), 1);
 }
 

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <vector>
 
@@ -82,6 +85,10 @@ struct Recorder {
     std::function<void(int menuBar, int item)> onMenu;
 };
 Recorder& recorder();
+
+// Calls `fn` after `ms` unless the returned timer has gone first: a bound on
+// a loop that cannot fire into a later test.
+std::unique_ptr<QTimer> boundAfter(int ms, std::function<void()> fn);
 
 class GuiTest : public ::testing::Test {
   protected:

@@ -121,7 +121,10 @@ TEST_F(GuiTest, LabelsAndAccessibleNamesStayInStep) {
     }
     EXPECT_EQ(qobject_cast<QPushButton*>(platform::controlWidget(panel, BUTTON))->text(), "Enviar");
 
+    // A text message is named by what it shows.
+    EXPECT_EQ(accessibleName(panel, CAPTION), "Voltage");
     ASSERT_EQ(SetCtrlVal(panel, CAPTION, "Tensión"), 0);
+    EXPECT_EQ(accessibleName(panel, CAPTION), "Tensión");
     EXPECT_EQ(accessibleName(panel, VALUE_1), "Tensión 1");
     EXPECT_EQ(accessibleName(panel, VALUE_2), "Tensión 2");
 }

@@ -17,7 +17,7 @@ TEST_F(GuiTest, NestedLoopsEndInnermostFirstWithTheirValues) {
     std::vector<std::string> order;
     int inner = 0;
     // A bound: whatever happens, the outer loop ends.
-    QTimer::singleShot(10000, qApp, [] {
+    const auto bound = boundAfter(10000, [] {
         QuitUserInterface(-99);
         QuitUserInterface(-99);
     });
@@ -140,6 +140,7 @@ TEST_F(GuiTest, TickRaisedDuringACallbackComesOnceAfterIt) {
 
 TEST_F(GuiTest, TicksFallingDueWhileACallbackWaitsInAPopupComeOnceAfter) {
     const int panel = load(kKindsPanel);
+    DisplayPanel(panel);
     QTimer* clock = platform::controlWidget(panel, TIMER)->findChild<QTimer*>();
     ASSERT_NE(clock, nullptr);
     int fired = 0;
@@ -178,36 +179,71 @@ TEST_F(GuiTest, InstalledPopupIsModalUntilDiscarded) {
     EXPECT_TRUE(platform::panelWidget(main)->isVisible());
 }
 
-TEST_F(GuiTest, BusyWaitShowsBusyCursorAndSwallowsInput) {
+// The click comes as the window system would deliver it, queued while the
+// wait runs.
+TEST_F(GuiTest, BusyWaitShowsBusyCursorAndHoldsAClickUntilItEnds) {
     const int panel = load(kKindsPanel);
     DisplayPanel(panel);
     QWidget* button = platform::controlWidget(panel, BUTTON);
     const QPoint centre = button->rect().center();
-    const auto postClick = [&] {
-        const QPointF local(centre), global(button->mapToGlobal(centre));
-        QCoreApplication::postEvent(button, new QMouseEvent(QEvent::MouseButtonPress, local, global,
-                                                            Qt::LeftButton, Qt::LeftButton,
-                                                            Qt::NoModifier));
-        QCoreApplication::postEvent(button,
-                                    new QMouseEvent(QEvent::MouseButtonRelease, local, global,
-                                                    Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
-    };
+    const QPointF local(centre), global(button->mapToGlobal(centre));
+    QCoreApplication::postEvent(button,
+                                new QMouseEvent(QEvent::MouseButtonPress, local, global,
+                                                Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(button,
+                                new QMouseEvent(QEvent::MouseButtonRelease, local, global,
+                                                Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
 
-    postClick();
     bool busyCursor = false;
     platform::waitWithoutInput(0.1, [&] {
         const QCursor* cursor = QApplication::overrideCursor();
         busyCursor = busyCursor || (cursor && cursor->shape() == Qt::WaitCursor);
         return false;
     });
+    EXPECT_TRUE(recorder().commits.empty()) << "nothing runs inside the wait";
     settle();
     EXPECT_TRUE(busyCursor);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    EXPECT_TRUE(recorder().commits.empty()) << "a click during the wait is dropped";
-
-    postClick(); // the same click once the wait is over does press the button
-    settle();
     EXPECT_EQ(recorder().commits, (std::vector<Event>{{panel, BUTTON, EVENT_COMMIT}}));
+}
+
+// A callback's exchange is several waits with work between them: the wait
+// cursor stays up from the first wait to the end of the callback, comes down
+// while a popup is answered, and is never put up with no window shown.
+TEST_F(GuiTest, WaitCursorStaysUpForTheWholeCallbackButNotOverAPopup) {
+    const int panel = load(kKindsPanel);
+    const auto waitCursor = [] {
+        const QCursor* c = QApplication::overrideCursor();
+        return c && c->shape() == Qt::WaitCursor;
+    };
+    struct Seen {
+        bool betweenWaits = false, inPopup = true, afterPopup = false;
+    } seen;
+    platform::setPopupHandler([&](const platform::PopupRequest&) {
+        seen.inPopup = waitCursor();
+        return platform::PopupAnswer{};
+    });
+    recorder().onCommit = [&](int, int) {
+        platform::waitWithoutInput(0.01);
+        seen.betweenWaits = waitCursor();
+        platform::waitWithoutInput(0.01);
+        MessagePopup("t", "m");
+        platform::waitWithoutInput(0.01);
+        seen.afterPopup = waitCursor();
+    };
+    int result = 0;
+    DisplayPanel(panel);
+    CallCtrlCallback(panel, BUTTON, EVENT_COMMIT, 0, 0, &result);
+    EXPECT_TRUE(seen.betweenWaits);
+    EXPECT_FALSE(seen.inPopup);
+    EXPECT_TRUE(seen.afterPopup);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "down once the callback is over";
+
+    HidePanel(panel);
+    seen = {};
+    CallCtrlCallback(panel, BUTTON, EVENT_COMMIT, 0, 0, &result);
+    EXPECT_FALSE(seen.betweenWaits) << "no window shown, no cursor asked for";
+    platform::setPopupHandler({});
 }
 
 // A timer whose callback outlasts its interval, once one of its ticks came
@@ -224,7 +260,7 @@ TEST_F(GuiTest, SlowLateTicksStillLeaveTheLoopItsTurns) {
     });
     QTimer::singleShot(300, qApp, [] { QuitUserInterface(7); });
     // A bound, so a broken loop fails the test instead of hanging it.
-    QTimer::singleShot(5000, qApp, [&, panel] {
+    const auto bound = boundAfter(5000, [&, panel] {
         rescued = true;
         SetCtrlAttribute(panel, TIMER, ATTR_ENABLED, 0);
         QuitUserInterface(-1);

@@ -60,6 +60,7 @@ TEST_F(GuiTest, MenuBarSitsOnItsPanelWithMarksAndNames) {
 
 TEST_F(GuiTest, ChoosingAnItemRunsItsCallbackAndLeavesTheMarksToIt) {
     const int panel = load(kKindsPanel);
+    DisplayPanel(panel);
     const int bar = LoadMenuBar(panel, kFile, kMenuBar);
     ASSERT_GT(bar, 0);
     SetMenuBarAttribute(bar, MENU_LANGUAGE_1, ATTR_CHECKED, 1);
@@ -93,6 +94,7 @@ TEST_F(GuiTest, MenuBarLoadFailures) {
 
 TEST_F(GuiTest, MenuCallbackMayDiscardThePanelOfItsBar) {
     const int panel = load(kKindsPanel);
+    DisplayPanel(panel);
     const int bar = LoadMenuBar(panel, kFile, kMenuBar);
     ASSERT_GT(bar, 0);
     recorder().onMenu = [panel](int, int) { DiscardPanel(panel); };
