@@ -8,8 +8,10 @@
 // Input (missing bytes read as 0): bytes 0-7 the clock registers 60-63,
 // 8-11 a serial number, 12-15 a float, 16-39 a band-list block, 40-51 a date
 // as three 32-bit integers (year, month, day), 52-55 an integer to encode as
-// BCD, 56-59 an index into the buffers; the rest is a reply buffer's data and
-// bands to encode (three 16-bit fields each).
+// BCD (and as a weekend profile), 56-59 an index into the buffers, 60-83 a
+// typed date and time as six 32-bit integers (hour, minute, second, day,
+// month, year; also a PC clock's fields); the rest is a reply buffer's data
+// and bands to encode (three 16-bit fields each).
 #include "device/codificacion.h"
 #include "device/comandos_plova.h"
 
@@ -21,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <initializer_list>
 #include <optional>
 #include <span>
@@ -29,7 +32,7 @@
 
 namespace {
 
-constexpr size_t CABECERA = 60;
+constexpr size_t CABECERA = 84;
 
 void comprobar(bool condicion, const char* que) {
     if (!condicion) {
@@ -89,18 +92,67 @@ void dia_semana(int32_t y, int32_t m, int32_t d) {
     if (d < INT_MAX) comprobar(dia_de_la_semana(y, m, d + 1) == w % 7 + 1, "the next day");
 }
 
+// The clock as read: each BCD field, the year, and the weekday of the date.
 void reloj(std::span<const uint8_t> b) {
-    enum { SEG, MIN, HORA, DIA_SEMANA, DIA, MES, ANIO, RESERVA };
-    for (int i : {SEG, MIN, HORA, DIA, MES, ANIO})
-        bcd(b[static_cast<size_t>(i)]);
-    // The weekday sent with a typed date, as the clock command works it out.
-    dia_semana(2000 + bcd_a_decimal(b[ANIO]), bcd_a_decimal(b[MES]), bcd_a_decimal(b[DIA]));
+    for (size_t i : {RELOJ_SEGUNDO, RELOJ_MINUTO, RELOJ_HORA, RELOJ_DIA, RELOJ_MES, RELOJ_ANIO})
+        bcd(b[i]);
+    const int anio = anio_del_reloj(b[RELOJ_ANIO]);
+    comprobar(anio >= 2000 && anio <= 2165, "a clock's year is 2000..2165");
+    if (decimal(b[RELOJ_ANIO]))
+        comprobar(anio == 2000 + leer_hex_como_decimal(b.subspan(RELOJ_ANIO, 1)),
+                  "a clock's year counts from 2000");
+    dia_semana(anio, bcd_a_decimal(b[RELOJ_MES]), bcd_a_decimal(b[RELOJ_DIA]));
+}
 
-    // The PC clock's fields, encoded for the device, read back the same.
-    const int campos[] = {b[SEG] % 60,     b[MIN] % 60,     b[HORA] % 24,
-                          1 + b[DIA] % 31, 1 + b[MES] % 12, b[ANIO] % 100};
-    for (int v : campos)
-        comprobar(bcd_a_decimal(decimal_a_bcd(v)) == v, "BCD encode then decode");
+// A field sent as BCD: a value 0..99 is sent as the byte whose hex printout
+// reads as it.
+void campo_bcd(long long v, uint8_t b) {
+    if (v >= 0 && v <= 99) comprobar(leer_hex_como_decimal(std::span(&b, 1)) == v, "a BCD field");
+}
+
+// The clock bytes the two set-clock commands send: typed fields that are BCD
+// bytes already, with the year in full; and the PC clock's fields.
+void reloj_enviado(const std::array<int32_t, 6>& f, uint8_t dia_semana_pc) {
+    const auto [hora, minuto, segundo, dia, mes, anio] = f;
+    const BytesReloj t = reloj_de_bytes_bcd(hora, minuto, segundo, dia, mes, anio);
+    comprobar(t[RELOJ_HORA] == static_cast<uint8_t>(hora) &&
+                  t[RELOJ_MINUTO] == static_cast<uint8_t>(minuto) &&
+                  t[RELOJ_SEGUNDO] == static_cast<uint8_t>(segundo) &&
+                  t[RELOJ_DIA] == static_cast<uint8_t>(dia) &&
+                  t[RELOJ_MES] == static_cast<uint8_t>(mes) && t[RELOJ_RESERVA] == 0,
+              "typed BCD fields go as they are");
+    campo_bcd(static_cast<long long>(anio) - 2000, t[RELOJ_ANIO]);
+    const auto esperado =
+        dia_semana_calendario(2000 + bcd_a_decimal(t[RELOJ_ANIO]), bcd_a_decimal(t[RELOJ_MES]),
+                              bcd_a_decimal(t[RELOJ_DIA]));
+    comprobar(esperado && t[RELOJ_DIA_SEMANA] == *esperado, "the weekday of the date sent");
+
+    std::tm pc{};
+    pc.tm_hour = hora;
+    pc.tm_min = minuto;
+    pc.tm_sec = segundo;
+    pc.tm_mday = dia;
+    pc.tm_mon = mes;
+    pc.tm_year = anio;
+    pc.tm_wday = dia_semana_pc % 7;
+    const BytesReloj h = reloj_de_hora_local(pc);
+    campo_bcd(hora, h[RELOJ_HORA]);
+    campo_bcd(minuto, h[RELOJ_MINUTO]);
+    campo_bcd(segundo, h[RELOJ_SEGUNDO]);
+    campo_bcd(dia, h[RELOJ_DIA]);
+    campo_bcd(static_cast<long long>(mes) + 1, h[RELOJ_MES]);
+    campo_bcd(static_cast<long long>(anio) + 1900 - 2000, h[RELOJ_ANIO]);
+    comprobar(h[RELOJ_DIA_SEMANA] == (pc.tm_wday == 0 ? 7 : pc.tm_wday) && h[RELOJ_RESERVA] == 0,
+              "the PC's weekday, Sunday as 7");
+}
+
+// Register 12: the profile in both bytes, read back from the high one.
+void finde(int32_t perfil, uint16_t registro) {
+    const uint16_t r = registro_finde(perfil);
+    const auto bajo = static_cast<uint8_t>(perfil);
+    comprobar(r >> 8 == bajo && (r & 0xFF) == bajo, "the profile in both bytes");
+    comprobar(perfil_del_finde(r) == bajo, "the profile written reads back");
+    comprobar(perfil_del_finde(registro) == registro >> 8, "the profile from the high byte");
 }
 
 void numero_serie(std::span<const uint8_t> b) {
@@ -237,7 +289,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (c.size() < CABECERA) c.resize(CABECERA, 0);
     const std::span<const uint8_t> b(c);
 
-    reloj(b.subspan(0, 8));
+    reloj(b.subspan(0, BYTES_RELOJ));
+    reloj_enviado({i32(b, 60), i32(b, 64), i32(b, 68), i32(b, 72), i32(b, 76), i32(b, 80)},
+                  b[RELOJ_DIA_SEMANA]);
     numero_serie(b.subspan(8, 4));
     flotante(b.subspan(12, 4));
     bloque_tramos(b.subspan(16, 24));
@@ -245,6 +299,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int32_t v = i32(b, 52);
     const uint8_t cifrado = decimal_a_bcd(v);
     if (v >= 0 && v <= 99) comprobar(bcd_a_decimal(cifrado) == v, "0..99 round trip");
+    finde(v, static_cast<uint16_t>(b[0] << 8 | b[1]));
     const auto resto = b.subspan(CABECERA);
     bloque_tramos(resto);
     codificar(resto);

@@ -80,6 +80,59 @@ void comprobar_lector(const std::vector<modelo::Seccion>& esperado) {
     }
 }
 
+// Keys 0000, 0001, ... of section `n` (found by its name, as every lookup
+// is) up to the first missing one, at most one per item.
+std::vector<std::optional<std::string>> textos_de(const std::vector<modelo::Seccion>& ini,
+                                                  size_t n) {
+    const modelo::Seccion* s = modelo::buscar_seccion(ini, ini[n].nombre);
+    std::vector<std::optional<std::string>> textos(s->elementos.size());
+    for (size_t k = 0; k < textos.size(); ++k) {
+        textos[k] = modelo::buscar_texto(*s, clave(k));
+        if (!textos[k]) break;
+    }
+    return textos;
+}
+
+// What entry k shows: the chosen section's text, else the same key's text in
+// the first other section (file order) that has one, else the program's own
+// wording for it, which no language file changes (`propio`: what it shows
+// with no table at all).
+void comprobar_textos(const std::vector<modelo::Seccion>& ini, const TablaTextos& tabla,
+                      size_t elegida) {
+    etiqueta.clear();
+    etiqueta.respaldo.clear();
+    std::vector<std::vector<std::optional<std::string>>> secciones;
+    size_t claves = 0;
+    for (size_t n = 0; n < ini.size(); ++n) {
+        secciones.push_back(textos_de(ini, n));
+        claves = std::max(claves, secciones.back().size());
+    }
+    std::vector<long> entradas;
+    for (size_t k = 0; k <= claves + 1; ++k)
+        entradas.push_back(static_cast<long>(k));
+    for (const long k : {-1L, 9999L, static_cast<long>(INT_MAX), static_cast<long>(INT_MIN)})
+        entradas.push_back(k);
+    std::vector<std::string> propio;
+    for (const long k : entradas)
+        propio.push_back(texto_etiqueta(static_cast<int>(k)));
+
+    etiqueta = tabla;
+    const auto con_texto = [](const std::vector<std::optional<std::string>>& t, long k) {
+        const auto i = static_cast<size_t>(k);
+        return k >= 0 && i < t.size() && t[i] && !t[i]->empty() ? &*t[i] : nullptr;
+    };
+    for (size_t e = 0; e < entradas.size(); ++e) {
+        const long k = entradas[e];
+        const std::string* texto = con_texto(secciones[elegida], k);
+        for (size_t n = 0; !texto && n < secciones.size(); ++n)
+            if (n != elegida) texto = con_texto(secciones[n], k);
+        comprobar(texto_etiqueta(static_cast<int>(k)) == (texto ? *texto : propio[e]),
+                  "entry k: the chosen text, another section's, or the program's own");
+    }
+    etiqueta.clear();
+    etiqueta.respaldo.clear();
+}
+
 // The table Veko_AsignarIdioma builds, against the one the rules give.
 void comprobar_tabla(const std::vector<modelo::Seccion>& esperado, const entorno::Guion& g) {
     entorno::preparar(g);
@@ -117,18 +170,8 @@ void comprobar_tabla(const std::vector<modelo::Seccion>& esperado, const entorno
     }
     comprobar(entorno::popups() == (dialogo && g.guardar_falla ? 1 : 0),
               "a choice not stored is told once");
-
-    // Nothing is read beyond the table.
-    etiqueta = *tabla;
-    for (const long k :
-         {-1L, static_cast<long>(tabla->size()), static_cast<long>(tabla->size()) + 1,
-          static_cast<long>(INT_MAX), static_cast<long>(INT_MIN)})
-        comprobar(texto_etiqueta(static_cast<int>(k)).empty(), "no entry beyond the table");
-    for (size_t k = 0; k < tabla->size(); ++k)
-        comprobar(texto_etiqueta(static_cast<int>(k)) == (*tabla)[k].value_or(""), "entry k");
-    etiqueta.clear();
+    comprobar_textos(esperado, *tabla, static_cast<size_t>(numero) - 1);
 }
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

@@ -10,7 +10,8 @@
 //   3. the whole exchange (Veko_Transmitir_Modbus) over stand-ins of the
 //      serial port and the TCP connection, which covers the serial path's
 //      taking of a reply (header, then the rest sized from its function).
-// Any disagreement aborts.
+// The request itself is laid out by the program's builders and checked
+// against the protocol's layout. Any disagreement aborts.
 //
 // Input: byte 0 framing, 1 request kind, 2 slave address, 3-4 first
 // register, 5 quantity, 6-7 value written, 8-9 Modbus TCP transaction id,
@@ -180,12 +181,32 @@ void comprobar_ensamblado(const Caso& c) {
     if (v != o.veredicto) desacuerdo("chunks", static_cast<int>(v), o.veredicto);
 }
 
+// The request laid out by the program's builders, as the device operations
+// lay it out; a write of several takes its values from the protocol's layout.
+int construir_peticion(const Peticion& p, std::span<uint8_t> envio) {
+    switch (p.funcion) {
+    case 3:
+        return peticion_lectura(envio, p.unidad, p.registro, p.cantidad);
+    case 6:
+        return peticion_escritura(envio, p.unidad, p.registro, p.valor);
+    default: {
+        const auto pet = p.bytes();
+        std::copy(pet.begin() + OFS_DATOS_ESCRITURA, pet.end(),
+                  envio.begin() + OFS_DATOS_ESCRITURA);
+        return peticion_grabacion(envio, p.unidad, p.registro, p.cantidad);
+    }
+    }
+}
+
 // 3. The whole exchange over the stand-in port or connection.
 void comprobar_intercambio(const Caso& c) {
     const Peticion& p = c.peticion;
     const auto pet = p.bytes();
     std::array<uint8_t, MAX_MBAP_LONGITUD + 2> envio{};
-    std::copy(pet.begin(), pet.end(), envio.begin());
+    const int n = construir_peticion(p, envio);
+    comprobar(n == static_cast<int>(pet.size()) &&
+                  std::equal(pet.begin(), pet.end(), envio.begin()),
+              "the request as the builders lay it out");
     std::array<uint8_t, TAM_RECIBO> recibo;
     recibo.fill(0xA5);
 
@@ -194,8 +215,8 @@ void comprobar_intercambio(const Caso& c) {
     Contador_TCP = c.transaccion;
     const int puerto = serie ? 1 : PRIMER_PUERTO_TCP;
     const int puerto_tcp = c.entramado == MODBUS_TCP ? PUERTO_MODBUS_TCP : 4001;
-    const int r = Veko_Transmitir_Modbus(puerto, envio, static_cast<int>(pet.size()), recibo,
-                                         esperada(p), puerto_tcp, "127.0.0.1");
+    const int r =
+        Veko_Transmitir_Modbus(puerto, envio, n, recibo, esperada(p), puerto_tcp, "127.0.0.1");
 
     // The request went out as the framing lays it out.
     std::vector<uint8_t> salida;

@@ -1,5 +1,6 @@
 #include "fuzz/plataforma_idioma.h"
 
+#include "i18n/dialogo_idioma.h"
 #include "i18n/idioma.h"
 #include "platform/registry.h"
 #include "platform/ui.h"

@@ -177,9 +177,10 @@ for nombre, contenido in registro.items():
 
 
 # ---- fuzz_codificacion ----
-def codificacion(reloj, serie, flotante, bloque, fecha, entero, indice, resto=b""):
+def codificacion(reloj, serie, flotante, bloque, fecha, entero, indice, tecleado, resto=b""):
     return (bytes(reloj) + bytes(serie) + struct.pack(">f", flotante) + bytes(bloque)
-            + struct.pack(">iii", *fecha) + struct.pack(">ii", entero, indice) + bytes(resto))
+            + struct.pack(">iii", *fecha) + struct.pack(">ii", entero, indice)
+            + struct.pack(">iiiiii", *tecleado) + bytes(resto))
 
 
 def bloque(registros):
@@ -190,16 +191,19 @@ codif = {
     # Clock 15:10:30, Thursday 15 December 2024; serial 20230417; SO 1000.0.
     "device-defaults": codificacion([0x30, 0x10, 0x15, 0x04, 0x15, 0x12, 0x24, 0],
                                     [0x20, 0x23, 0x04, 0x17], 1000.0, bloque(PERFIL_1),
-                                    (2024, 12, 15), 25, 0, bloque(SONDEO)),
+                                    (2024, 12, 15), 25, 0,
+                                    (0x15, 0x10, 0x30, 0x15, 0x12, 2024), bloque(SONDEO)),
     # The guides' examples: 230.0 and 1.5; 12345678; bands 06:00 t1, 08:30 t2, 22:00 t3.
     "examples": codificacion([0x59, 0x59, 0x23, 0x07, 0x31, 0x02, 0x24, 0],
                              [0x12, 0x34, 0x56, 0x78], 230.0,
                              bloque([0x0600, 0x0108, 0x3002, 0x2200, 0x0300] + [0] * 7),
-                             (2024, 2, 31), 99, 5, struct.pack(">ff", 1.5, -10.0)),
+                             (2024, 2, 31), 99, 5, (23, 59, 59, 29, 1, 124),
+                             struct.pack(">ff", 1.5, -10.0)),
     "not-decimal": codificacion([0xFF, 0x1A, 0xA0, 0, 0x00, 0x13, 0x99, 0xFF],
                                 [0xFF, 0xFF, 0xFF, 0xFF], float("nan"), bytes(range(1, 25)),
                                 (-2147483648, -2147483648, 2147483647), -2147483648,
-                                2147483647, bytes(range(256))),
+                                2147483647, (0x113, -1, 0x259, 0x1A, 0x13, -2147483648),
+                                bytes(range(256))),
 }
 for nombre, contenido in codif.items():
     escribir("fuzz_codificacion", nombre, contenido)
