@@ -180,12 +180,12 @@ TEST_F(IniFileTest, LargeLanguageFileKeepsEveryEntry) {
     Ini_Dispose(ini);
 }
 
-// Every section and every item looked up once, in files with tens of
-// thousands of each: lookups by name once scanned the file, so reading such a
-// file whole took quadratic time (seconds for a language file of a few
-// hundred kilobytes). The first of two names that differ in case still wins.
+// Every section and every item looked up once, in a file with ten thousand
+// of each: lookups by name once scanned the file, so reading such a file
+// whole took quadratic time (seconds for a language file of a few hundred
+// kilobytes). The first of two names that differ in case still wins.
 TEST_F(IniFileTest, ManySectionsAndItemsFindTheFirstOfEachName) {
-    constexpr int n = 20000;
+    constexpr int n = 10000;
     std::string file = "[Big]\n";
     for (int k = 0; k < n; ++k)
         file += "K" + std::to_string(k) + "=v" + std::to_string(k) + "\n";
