@@ -27,6 +27,22 @@ void aplicar_visibilidad_tarifa() {
     SetCtrlAttribute(panel_principal, MAIN_TARIFF, ATTR_VISIBLE, VEKO_CLIENTE == 0 ? 1 : 0);
 }
 
+int abrir_panel_de_funcion(int recurso) {
+    int id = 0;
+    GetCtrlVal(panel_principal, MAIN_ID, id);
+    identidad = id & 0xFF;
+
+    HidePanel(panel_principal);
+    const int p = LoadPanel(0, "plova.uir", recurso);
+    if (p < 0) {
+        DisplayPanel(panel_principal);
+        return p;
+    }
+    panel_salidas = p;
+    DisplayPanel(p);
+    return p;
+}
+
 void volver_al_panel_principal() {
     DiscardPanel(panel_salidas);
     panel_salidas = 0;

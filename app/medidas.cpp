@@ -109,19 +109,8 @@ void mostrar(const Lectura& l) {
 int medidas(int, int, int event, void*, int, int) {
     if (event != EVENT_COMMIT) return 0;
 
-    int id = 0;
-    GetCtrlVal(panel_principal, MAIN_ID, id);
-    identidad = id & 0xFF;
-
-    HidePanel(panel_principal);
-    const int p = LoadPanel(0, "plova.uir", MEASURE);
-    if (p < 0) {
-        // Without its panel the program would have no window left.
-        DisplayPanel(panel_principal);
-        return -1;
-    }
-    panel_salidas = p;
-    DisplayPanel(p);
+    const int p = abrir_panel_de_funcion(MEASURE);
+    if (p < 0) return -1;
 
     SetPanelAttribute(p, ATTR_TITLE, texto_etiqueta(TXT_MEDIDAS));
     for (const auto& r : ROTULOS)
@@ -178,11 +167,7 @@ int parada(int, int, int event, void*, int, int) {
 
 int salida_medida(int, int, int event, void*, int, int) {
     if (event != EVENT_COMMIT) return 0;
-    // The measurement timer goes with the panel.
-    DiscardPanel(panel_salidas);
-    panel_salidas = 0;
-    DisplayPanel(panel_principal);
-    aplicar_visibilidad_tarifa();
+    volver_al_panel_principal(); // the measurement timer goes with the panel
     return 0;
 }
 

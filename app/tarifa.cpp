@@ -61,20 +61,9 @@ int tarifa(int, int, int event, void*, int, int) {
     if (event != EVENT_COMMIT) return 0;
 
     estado_perfil = 0;
-    int id = 0;
-    GetCtrlVal(panel_principal, MAIN_ID, id);
-    identidad = id & 0xFF;
-    HidePanel(panel_principal);
+    const int p = abrir_panel_de_funcion(TARIFF);
+    if (p < 0) return -1;
 
-    panel_salidas = LoadPanel(0, "plova.uir", TARIFF);
-    if (panel_salidas < 0) {
-        // Without its panel the program would have no window left.
-        DisplayPanel(panel_principal);
-        return -1;
-    }
-    DisplayPanel(panel_salidas);
-
-    const int p = panel_salidas;
     SetPanelAttribute(p, ATTR_TITLE, texto_etiqueta(TXT_TARIFAS));
     SetCtrlVal(p, TARIFF_FIELDS, "hh     mm");
     SetCtrlAttribute(p, TARIFF_MODE, ATTR_LABEL_TEXT,
