@@ -558,7 +558,7 @@ TEST_F(Resources, MenuBarHasTheLanguageMenuAndTheInformationEntry) {
 // ---- language.ini --------------------------------------------------------
 
 // The highest entry the file holds: every key up to it is present.
-constexpr int kHighestEntry = 582;
+constexpr int kHighestEntry = 719;
 
 std::string languageFilePath() {
     std::string dir;
