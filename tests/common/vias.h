@@ -2,6 +2,8 @@
 // over every one of them.
 #pragma once
 
+#include <ostream>
+
 namespace plova_test {
 
 enum class Via { Serie, ModbusTcp, RtuTcp };
@@ -18,6 +20,11 @@ inline const char* nombre(Via via) {
         return "rtu_over_tcp";
     }
     return "?";
+}
+
+// How GoogleTest prints a parameter of this type.
+inline void PrintTo(Via via, std::ostream* os) {
+    *os << nombre(via);
 }
 
 } // namespace plova_test
