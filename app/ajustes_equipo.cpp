@@ -10,21 +10,13 @@
 #include "device/comandos_plova.h"
 #include "device/registros.h"
 #include "i18n/idioma.h"
+#include "i18n/textos.h"
 #include "link/puerto.h"
 #include "platform/ui.h"
 
 #include <string>
 
 namespace {
-
-constexpr int TXT_CONFIGURACION = 1;
-constexpr int TXT_IDENTIDAD = 7;
-constexpr int TXT_PULSOS = 72;
-constexpr int TXT_CANCELAR = 86;
-constexpr int TXT_BAUDIOS = 225;
-constexpr int TXT_ENVIAR = 458;
-constexpr int TXT_VELOCIDAD_FUERA = 574;
-constexpr int TXT_AVISO_VELOCIDAD = 575;
 
 constexpr int BOTON_ENVIAR = 1;
 constexpr int BOTON_CANCELAR = 2;

@@ -5,50 +5,23 @@
 #include "app/globales.h"
 #include "app/plova.h"
 #include "i18n/idioma.h"
+#include "i18n/textos.h"
 #include "link/puerto.h"
 #include "link/transaccion.h"
 #include "platform/registry.h"
 #include "platform/ui.h"
+#include "platform/util.h"
 #include "settings/ajustes.h"
 
-#include <algorithm>
-#include <climits>
-#include <cstdlib>
 #include <string>
 
 namespace {
 
 constexpr const char* RECURSOS = "plova.uir";
 
-// Texts by their number in the text table.
-constexpr int TXT_CONFIGURACION = 1;
-constexpr int TXT_LECTURAS = 2;
-constexpr int TXT_IDENTIDAD = 7;
-constexpr int TXT_PUERTO = 17;
-constexpr int TXT_INFORMACION = 18;
-constexpr int TXT_SEGURO_FINALIZAR = 20;
-constexpr int TXT_ERROR = 21;
-constexpr int TXT_CANCELAR = 86;
-constexpr int TXT_TARIFAS = 92;
-constexpr int TXT_BAUDIOS = 225;
-constexpr int TXT_ESTADO = 300;
-constexpr int TXT_IDIOMA = 341;
-constexpr int TXT_FINAL = 345;
-constexpr int TXT_CONFIRMAR = 441;
-constexpr int TXT_INTRODUZCA = 489;
-constexpr int TXT_DIFUSION = 557;
-constexpr int TXT_PUERTO_NO_GUARDADO = 580;
-
 constexpr int LONGITUD_IDENTIDAD = 3;
 constexpr int BOTON_PRIMERO = 1;
 constexpr int BOTON_SEGUNDO = 2;
-
-// Decimal number as the C library reads it: leading blanks, one sign, digits
-// up to the first other character; no digits give 0.
-int leer_decimal(const std::string& texto) {
-    const long v = std::strtol(texto.c_str(), nullptr, 10);
-    return static_cast<int>(std::clamp<long>(v, INT_MIN, INT_MAX));
-}
 
 // The stored language is text read through the integer reader: its first
 // character lands in the low byte. Anything but 1 or 2 means language 1.
@@ -67,7 +40,7 @@ bool pedir_identidad() {
                                           texto_etiqueta(TXT_CANCELAR), "", &respuesta,
                                           LONGITUD_IDENTIDAD, BOTON_PRIMERO);
     if (boton == BOTON_SEGUNDO) return false;
-    identidad = leer_decimal(respuesta);
+    identidad = platform::scanDecimal(respuesta);
     return true;
 }
 

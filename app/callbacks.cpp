@@ -1,6 +1,6 @@
 #include "app/callbacks.h"
 
-#include "i18n/idioma.h"
+#include "i18n/dialogo_idioma.h"
 #include "platform/ui.h"
 
 void registrar_callbacks() {
@@ -39,7 +39,8 @@ void registrar_callbacks() {
         {"AceptarIdioma", AceptarIdioma},
         {"Salir_de_Instalacion", Salir_de_Instalacion},
     };
-    for (const auto& c : controles) RegisterCtrlCallback(c.nombre, c.fn);
+    for (const auto& c : controles)
+        RegisterCtrlCallback(c.nombre, c.fn);
     RegisterMenuCallback("idioma", idioma);
     RegisterMenuCallback("informacion", informacion);
 }

@@ -1,46 +1,43 @@
 // Every callback the panels and menus bind by name, and the table that binds them.
 #pragma once
 
-#define PLOVA_CTRL_CB(name)                                                                        \
-    int name(int panel, int control, int event, void* callbackData, int eventData1,               \
-             int eventData2)
-#define PLOVA_MENU_CB(name) void name(int menuBar, int menuItem, void* callbackData, int panel)
+#include "platform/ui.h"
 
 // Start-up, exit and information
-PLOVA_CTRL_CB(salida_general);
-PLOVA_MENU_CB(informacion);
-PLOVA_CTRL_CB(salida_informacion);
+CtrlCallback salida_general;
+MenuCallback informacion;
+CtrlCallback salida_informacion;
 // Link controls
-PLOVA_CTRL_CB(seleccionar_puerto);
-PLOVA_CTRL_CB(seleccionar_baudios);
-PLOVA_CTRL_CB(abrir_cerrar);
+CtrlCallback seleccionar_puerto;
+CtrlCallback seleccionar_baudios;
+CtrlCallback abrir_cerrar;
 // Language menu
-PLOVA_MENU_CB(idioma);
+MenuCallback idioma;
 // Configuration panel, clock, identity / baud rate / SO
-PLOVA_CTRL_CB(configurar);
-PLOVA_CTRL_CB(salida_configura);
-PLOVA_CTRL_CB(programar_hora);
-PLOVA_CTRL_CB(sincronizar);
-PLOVA_CTRL_CB(timer_hora);
-PLOVA_CTRL_CB(envia_id);
-PLOVA_CTRL_CB(envia_bd);
-PLOVA_CTRL_CB(envia_so);
+CtrlCallback configurar;
+CtrlCallback salida_configura;
+CtrlCallback programar_hora;
+CtrlCallback sincronizar;
+CtrlCallback timer_hora;
+CtrlCallback envia_id;
+CtrlCallback envia_bd;
+CtrlCallback envia_so;
 // Measurement panel
-PLOVA_CTRL_CB(medidas);
-PLOVA_CTRL_CB(salida_medida);
-PLOVA_CTRL_CB(medida_continua);
-PLOVA_CTRL_CB(parada);
-PLOVA_CTRL_CB(timer);
+CtrlCallback medidas;
+CtrlCallback salida_medida;
+CtrlCallback medida_continua;
+CtrlCallback parada;
+CtrlCallback timer;
 // Tariff panel
-PLOVA_CTRL_CB(tarifa);
-PLOVA_CTRL_CB(salida_tarifa);
-PLOVA_CTRL_CB(cargaperfil);
-PLOVA_CTRL_CB(limpiaperfil);
-PLOVA_CTRL_CB(enviaperfil);
-PLOVA_CTRL_CB(leeperfil);
-PLOVA_CTRL_CB(temporada);
-PLOVA_CTRL_CB(enviarfinde);
-PLOVA_CTRL_CB(leerfinde);
+CtrlCallback tarifa;
+CtrlCallback salida_tarifa;
+CtrlCallback cargaperfil;
+CtrlCallback limpiaperfil;
+CtrlCallback enviaperfil;
+CtrlCallback leeperfil;
+CtrlCallback temporada;
+CtrlCallback enviarfinde;
+CtrlCallback leerfinde;
 
 // Fills the platform's name -> callback table with all of the above.
 void registrar_callbacks();

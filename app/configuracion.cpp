@@ -7,26 +7,13 @@
 #include "device/comandos_plova.h"
 #include "device/registros.h"
 #include "i18n/idioma.h"
+#include "i18n/textos.h"
 #include "link/puerto.h"
 #include "platform/ui.h"
 
 #include <string>
 
 namespace {
-
-// Text table entries of this panel.
-constexpr int TXT_CONFIGURACION = 1;
-constexpr int TXT_IDENTIDAD = 7;
-constexpr int TXT_NUMERO_SERIE = 9;
-constexpr int TXT_ANIO = 45;
-constexpr int TXT_HORA = 46;
-constexpr int TXT_BAUDIOS = 225;
-constexpr int TXT_SINCRONIZAR = 260;
-constexpr int TXT_ENVIAR = 458;
-constexpr int TXT_NOTA = 558;
-
-// The device's clock bytes as registers 60-63 hold them.
-enum ByteReloj { SEGUNDO, MINUTO, HORA, DIA_SEMANA, DIA, MES, ANIO, RESERVA };
 
 void poner_textos(int p) {
     const std::string& enviar = texto_etiqueta(TXT_ENVIAR);
@@ -35,13 +22,13 @@ void poner_textos(int p) {
     SetCtrlAttribute(p, CONFIG_SEND_ID, ATTR_LABEL_TEXT, enviar + " ID");
     SetCtrlAttribute(p, CONFIG_BAUD, ATTR_LABEL_TEXT, texto_etiqueta(TXT_BAUDIOS));
     SetCtrlAttribute(p, CONFIG_SEND_BD, ATTR_LABEL_TEXT, enviar + " BD");
-    SetCtrlAttribute(p, CONFIG_YEAR, ATTR_LABEL_TEXT, texto_etiqueta(TXT_ANIO));
+    SetCtrlAttribute(p, CONFIG_YEAR, ATTR_LABEL_TEXT, texto_etiqueta(TXT_FECHA));
     SetCtrlAttribute(p, CONFIG_HOUR, ATTR_LABEL_TEXT, texto_etiqueta(TXT_HORA));
     SetCtrlAttribute(p, CONFIG_SEND_CLOCK, ATTR_LABEL_TEXT,
-                     enviar + " " + texto_etiqueta(TXT_ANIO) + " + " + texto_etiqueta(TXT_HORA) +
+                     enviar + " " + texto_etiqueta(TXT_FECHA) + " + " + texto_etiqueta(TXT_HORA) +
                          " ");
-    SetCtrlVal(p, CONFIG_NOTE, texto_etiqueta(TXT_NOTA));
-    SetCtrlAttribute(p, CONFIG_PC_YEAR, ATTR_LABEL_TEXT, texto_etiqueta(TXT_ANIO));
+    SetCtrlVal(p, CONFIG_NOTE, texto_etiqueta(TXT_NOTA_CONFIGURACION));
+    SetCtrlAttribute(p, CONFIG_PC_YEAR, ATTR_LABEL_TEXT, texto_etiqueta(TXT_FECHA));
     SetCtrlAttribute(p, CONFIG_PC_HOUR, ATTR_LABEL_TEXT, texto_etiqueta(TXT_HORA));
     SetCtrlAttribute(p, CONFIG_SERIAL, ATTR_LABEL_TEXT, texto_etiqueta(TXT_NUMERO_SERIE));
     SetCtrlAttribute(p, CONFIG_SEND_SO, ATTR_LABEL_TEXT, enviar + " SO");
@@ -65,12 +52,13 @@ void mostrar_numero_de_serie(int p) {
 // The BCD bytes go to the hexadecimal controls as they are, so 0x25 reads 25
 // and programar_hora can send them back unchanged; only the year is decoded.
 void mostrar_reloj(int p) {
-    SetCtrlVal(p, CONFIG_HOUR, static_cast<int>(byte_leido(recibo, HORA)));
-    SetCtrlVal(p, CONFIG_MINUTE, static_cast<int>(byte_leido(recibo, MINUTO)));
-    SetCtrlVal(p, CONFIG_SECOND, static_cast<int>(byte_leido(recibo, SEGUNDO)));
-    SetCtrlVal(p, CONFIG_YEAR, 2000 + bcd_a_decimal(byte_leido(recibo, ANIO)));
-    SetCtrlVal(p, CONFIG_MONTH, static_cast<int>(byte_leido(recibo, MES)));
-    SetCtrlVal(p, CONFIG_DAY, static_cast<int>(byte_leido(recibo, DIA)));
+    const auto byte_reloj = [](ByteReloj b) { return byte_leido(recibo, static_cast<int>(b)); };
+    SetCtrlVal(p, CONFIG_HOUR, static_cast<int>(byte_reloj(RELOJ_HORA)));
+    SetCtrlVal(p, CONFIG_MINUTE, static_cast<int>(byte_reloj(RELOJ_MINUTO)));
+    SetCtrlVal(p, CONFIG_SECOND, static_cast<int>(byte_reloj(RELOJ_SEGUNDO)));
+    SetCtrlVal(p, CONFIG_YEAR, anio_del_reloj(byte_reloj(RELOJ_ANIO)));
+    SetCtrlVal(p, CONFIG_MONTH, static_cast<int>(byte_reloj(RELOJ_MES)));
+    SetCtrlVal(p, CONFIG_DAY, static_cast<int>(byte_reloj(RELOJ_DIA)));
 }
 
 } // namespace

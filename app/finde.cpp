@@ -1,24 +1,26 @@
-// The weekend profile: the day profile that register 12 names for weekends.
-// It is written into both bytes of the register (number x 257, which a byte
-// 0-255 always fits) and read back from the high byte.
+// The weekend profile: the day profile that register 12 names for weekends
+// (its encoding is registro_finde / perfil_del_finde). TARIFF_WEEKEND takes
+// 0-255, so the number always fits the register's bytes.
 #include "app/tarifa.h"
 
 #include "app/callbacks.h"
 #include "app/globales.h"
 #include "app/plova.h"
+#include "device/codificacion.h"
 #include "device/comandos_plova.h"
 #include "i18n/idioma.h"
+#include "i18n/textos.h"
 #include "link/puerto.h"
 #include "platform/ui.h"
 
 int enviarfinde(int, int, int event, void*, int, int) {
     if (event != EVENT_COMMIT) return 0;
     GetCtrlVal(panel_salidas, TARIFF_WEEKEND, perfilf);
-    if (PLOVA_escritura(Puerto, identidad, perfilf * 256 + perfilf, recibo, REG_FINDE, 1) != 0) {
+    if (PLOVA_escritura(Puerto, identidad, registro_finde(perfilf), recibo, REG_FINDE, 1) != 0) {
         mostrar_error_sin_respuesta();
         return 0;
     }
-    texto_ok(texto_etiqueta(TXT_PERFIL_DIA));
+    texto_ok(texto_etiqueta(TXT_PERFIL));
     MessagePopup(texto_etiqueta(TXT_CONFIGURACION), texto);
     return 0;
 }
@@ -32,7 +34,7 @@ int leerfinde(int, int, int event, void*, int, int) {
     // Whatever byte the device holds is shown as it is (TARIFF_WEEKEND takes
     // 0-255), even one that names no day profile: the operator sees it and
     // can send a good one.
-    perfilf = byte_leido(recibo, 0);
+    perfilf = perfil_del_finde(registro_leido(recibo, 0));
     SetCtrlVal(panel_salidas, TARIFF_WEEKEND, perfilf);
     return 0;
 }

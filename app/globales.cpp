@@ -1,6 +1,7 @@
 #include "app/globales.h"
 
 #include "i18n/idioma.h"
+#include "i18n/textos.h"
 #include "platform/ui.h"
 
 int identidad = 0;
@@ -11,12 +12,6 @@ int panel_informacion = 0;
 int menu_principal = 0;
 int menu = 0;
 std::string texto;
-
-namespace {
-// Texts the program shows by their number in the text table.
-constexpr int TXT_ERROR = 21;
-constexpr int TXT_SIN_RESPUESTA = 24;
-} // namespace
 
 const std::string& texto_ok(const std::string& palabra) {
     texto = palabra + " Ok";

@@ -8,6 +8,7 @@
 #include "device/comandos_plova.h"
 #include "device/registros.h"
 #include "i18n/idioma.h"
+#include "i18n/textos.h"
 #include "link/puerto.h"
 #include "platform/ui.h"
 
@@ -15,10 +16,6 @@
 #include <cstddef>
 
 namespace {
-
-constexpr int TXT_MEDIDAS = 559;
-constexpr int TXT_DETENER = 561;  // on the button while measuring runs
-constexpr int TXT_REANUDAR = 562; // on the button while it is halted
 
 // Interval of the measurement timer once a cycle has been complete.
 constexpr double INTERVALO_CICLO = 5.0;
@@ -29,14 +26,14 @@ struct Rotulo {
     int texto;
 };
 constexpr std::array<Rotulo, 8> ROTULOS = {{
-    {MEASURE_TEXT_12, 12},
-    {MEASURE_TEXT_13, 13},
-    {MEASURE_TEXT_49, 49},
-    {MEASURE_TEXT_50, 50},
-    {MEASURE_TEXT_560, 560},
-    {MEASURE_TEXT_14, 14},
-    {MEASURE_TEXT_563, 563},
-    {MEASURE_TEXT_564, 564},
+    {MEASURE_TEXT_12, TXT_TENSION},
+    {MEASURE_TEXT_13, TXT_CORRIENTE},
+    {MEASURE_TEXT_49, TXT_POTENCIA_ACTIVA},
+    {MEASURE_TEXT_50, TXT_POTENCIA_REACTIVA},
+    {MEASURE_TEXT_560, TXT_FACTOR_POTENCIA},
+    {MEASURE_TEXT_14, TXT_FRECUENCIA},
+    {MEASURE_TEXT_563, TXT_ENERGIA_ACTIVA},
+    {MEASURE_TEXT_564, TXT_ENERGIA_REACTIVA},
 }};
 
 // The reads of one cycle, in the order they are made.

@@ -4,17 +4,12 @@
 #include "app/globales.h"
 #include "app/plova.h"
 #include "i18n/idioma.h"
+#include "i18n/textos.h"
 #include "platform/registry.h"
 #include "platform/ui.h"
 #include "settings/ajustes.h"
 
 #include <string>
-
-namespace {
-
-constexpr int TXT_IDIOMA_NO_GUARDADO = 581;
-
-} // namespace
 
 void idioma(int, int menuItem, void*, int) {
     int marca1 = 0, marca2 = 0;
@@ -38,7 +33,7 @@ void idioma(int, int menuItem, void*, int) {
                           std::to_string(numero)) < 0) {
         SetMenuBarAttribute(menu, MENUBAR_LANGUAGE_1, ATTR_CHECKED, marca1);
         SetMenuBarAttribute(menu, MENUBAR_LANGUAGE_2, ATTR_CHECKED, marca2);
-        avisar_ajustes_no_guardados(TXT_IDIOMA_NO_GUARDADO);
+        avisar_ajustes_no_guardados(TXT_IDIOMA_MENU_NO_GUARDADO);
         return;
     }
 

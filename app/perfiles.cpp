@@ -9,6 +9,7 @@
 #include "app/plova.h"
 #include "device/comandos_plova.h"
 #include "i18n/idioma.h"
+#include "i18n/textos.h"
 #include "link/puerto.h"
 #include "platform/ui.h"
 
@@ -18,7 +19,6 @@
 namespace {
 
 constexpr const char* MAXIMO_TRAMOS = "maximo de tramos alcanzado";
-constexpr int BYTES_LISTA_TRAMOS = 2 * NUM_LISTA_TRAMOS;
 
 void avisar_maximo_tramos() {
     MessagePopup(texto_etiqueta(TXT_ERROR), MAXIMO_TRAMOS);
@@ -97,16 +97,16 @@ int enviaperfil(int, int, int event, void*, int, int) {
     const int n = std::clamp(tramo, 0, MAX_TRAMOS);
     for (int i = 0; i < n; ++i)
         tramos[static_cast<std::size_t>(i)] = tramo_guardado(i);
-    const auto bloque = codificar_tramos(std::span<const Tramo>(tramos.data(), n));
-    for (int i = 0; i < BYTES_LISTA_TRAMOS; ++i)
-        poner_byte(envio, i, bloque[static_cast<std::size_t>(i)]);
+    const BloqueTramos bloque = codificar_tramos(std::span<const Tramo>(tramos.data(), n));
+    for (std::size_t i = 0; i < bloque.size(); ++i)
+        poner_byte(envio, static_cast<int>(i), bloque[i]);
 
     const int primero = bloque_elegido();
     if (PLOVA_grabar(Puerto, identidad, envio, recibo, primero, NUM_LISTA_TRAMOS) != 0) {
         mostrar_error_sin_respuesta();
         return 0;
     }
-    texto_ok(texto_etiqueta(estado_perfil == 1 ? TXT_TEMPORADAS : TXT_PERFIL));
+    texto_ok(texto_etiqueta(estado_perfil == 1 ? TXT_TEMPORADAS : TXT_PERFIL_DIARIO));
     MessagePopup(texto_etiqueta(TXT_CONFIGURACION), texto);
     return 0;
 }
@@ -126,9 +126,9 @@ int leeperfil(int, int, int event, void*, int, int) {
         mostrar_error_sin_respuesta();
         return 0;
     }
-    std::array<uint8_t, BYTES_LISTA_TRAMOS> bloque{};
-    for (int i = 0; i < BYTES_LISTA_TRAMOS; ++i)
-        bloque[static_cast<std::size_t>(i)] = byte_leido(recibo, i);
+    BloqueTramos bloque{};
+    for (std::size_t i = 0; i < bloque.size(); ++i)
+        bloque[i] = byte_leido(recibo, static_cast<int>(i));
     for (const Tramo& t : decodificar_tramos(bloque)) {
         if (tramo >= MAX_TRAMOS) break;
         const int fila = tramo + 1;

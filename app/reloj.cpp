@@ -7,32 +7,21 @@
 #include "device/comandos_plova.h"
 #include "device/registros.h"
 #include "i18n/idioma.h"
+#include "i18n/textos.h"
 #include "link/puerto.h"
 #include "platform/ui.h"
 #include "platform/util.h"
 
-#include <array>
-#include <cstdint>
+#include <cstddef>
 #include <ctime>
 
 namespace {
 
-constexpr int TXT_CONFIGURACION = 1;
-constexpr int TXT_SINCRONIZAR = 260;
-
-// The eight bytes of registers 60-63, in wire order.
-enum ByteReloj { SEGUNDO, MINUTO, HORA, DIA_SEMANA, DIA, MES, ANIO, RESERVA, NUM_BYTES_RELOJ };
-using BytesReloj = std::array<uint8_t, NUM_BYTES_RELOJ>;
-
-uint8_t byte_bajo(int v) {
-    return static_cast<uint8_t>(v & 0xFF);
-}
-
 // Writes the clock in one request and tells the operator how it went; both
 // commands confirm with the same text.
 void enviar_reloj(const BytesReloj& bytes) {
-    for (int i = 0; i < NUM_BYTES_RELOJ; ++i)
-        poner_byte(envio, i, bytes[i]);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        poner_byte(envio, static_cast<int>(i), bytes[i]);
     if (PLOVA_grabar(Puerto, identidad, envio, recibo, REG_RELOJ, NUM_RELOJ) == 0)
         MessagePopup(texto_etiqueta(TXT_CONFIGURACION), texto_ok(texto_etiqueta(TXT_SINCRONIZAR)));
     else
@@ -52,43 +41,17 @@ int programar_hora(int, int, int event, void*, int, int) {
     GetCtrlVal(panel_salidas, CONFIG_MONTH, mes);
     GetCtrlVal(panel_salidas, CONFIG_DAY, dia);
 
-    // The hexadecimal controls already hold BCD bytes; only the year is encoded.
-    BytesReloj b{};
-    b[HORA] = byte_bajo(hora);
-    b[MINUTO] = byte_bajo(minuto);
-    b[SEGUNDO] = byte_bajo(segundo);
-    b[ANIO] = decimal_a_bcd(anio - 2000);
-    b[MES] = byte_bajo(mes);
-    b[DIA] = byte_bajo(dia);
-    // The weekday is that of the date the device is sent, decoded from the
-    // bytes themselves. Nothing checks the typed date, so a date that does not
-    // exist is rolled over as a calendar would (31 February 2024 counts as
-    // 2 March 2024, a Saturday) and a non-decimal digit counts for its value
-    // (day 0x1A as 20): the device always gets a weekday from 1 to 7.
-    b[DIA_SEMANA] = static_cast<uint8_t>(dia_de_la_semana(
-        2000 + bcd_a_decimal(b[ANIO]), bcd_a_decimal(b[MES]), bcd_a_decimal(b[DIA])));
-    b[RESERVA] = 0;
-
-    enviar_reloj(b);
+    // The hexadecimal controls already hold BCD bytes; only the year is
+    // encoded. Nothing checks the typed date: one that does not exist gets
+    // the weekday of the date it rolls over to, so the device always gets one.
+    enviar_reloj(reloj_de_bytes_bcd(hora, minuto, segundo, dia, mes, anio));
     return 0;
 }
 
 int sincronizar(int, int, int event, void*, int, int) {
     if (event != EVENT_COMMIT) return 0;
 
-    const std::tm ahora = platform::localNow();
-    BytesReloj b{};
-    b[SEGUNDO] = decimal_a_bcd(ahora.tm_sec);
-    b[MINUTO] = decimal_a_bcd(ahora.tm_min);
-    b[HORA] = decimal_a_bcd(ahora.tm_hour);
-    // The PC counts Sunday as 0; the device wants it as 7.
-    b[DIA_SEMANA] = static_cast<uint8_t>(ahora.tm_wday == 0 ? 7 : ahora.tm_wday);
-    b[DIA] = decimal_a_bcd(ahora.tm_mday);
-    b[MES] = decimal_a_bcd(ahora.tm_mon + 1);
-    b[ANIO] = decimal_a_bcd(ahora.tm_year + 1900 - 2000);
-    b[RESERVA] = 0;
-
-    enviar_reloj(b);
+    enviar_reloj(reloj_de_hora_local(platform::localNow()));
     return 0;
 }
 

@@ -5,6 +5,7 @@
 #include "app/globales.h"
 #include "app/plova.h"
 #include "i18n/idioma.h"
+#include "i18n/textos.h"
 #include "platform/ui.h"
 
 int estado_perfil = 0;
@@ -81,20 +82,20 @@ int tarifa(int, int, int event, void*, int, int) {
     SetCtrlAttribute(p, TARIFF_MODE, ATTR_ON_TEXT, texto_etiqueta(TXT_TEMPORADAS));
     SetCtrlAttribute(p, TARIFF_MODE, ATTR_OFF_TEXT, texto_etiqueta(TXT_MODO_PERFILES));
     SetCtrlVal(p, TARIFF_NOTE_1, texto_etiqueta(TXT_NOTA_PERFIL_1));
-    SetCtrlAttribute(p, TARIFF_PROFILE, ATTR_LABEL_TEXT, texto_etiqueta(TXT_PERFIL));
+    SetCtrlAttribute(p, TARIFF_PROFILE, ATTR_LABEL_TEXT, texto_etiqueta(TXT_PERFIL_DIARIO));
     SetCtrlVal(p, TARIFF_NOTE_2, texto_etiqueta(TXT_NOTA_PERFIL_2));
     SetCtrlAttribute(p, TARIFF_RATE, ATTR_LABEL_TEXT, texto_etiqueta(TXT_TARIFAS));
     SetTableColumnAttribute(p, TARIFF_TABLE, 1, ATTR_LABEL_TEXT, texto_etiqueta(TXT_NUMERO_TRAMO));
     SetTableColumnAttribute(p, TARIFF_TABLE, 2, ATTR_LABEL_TEXT, texto_etiqueta(TXT_HORAS));
     SetTableColumnAttribute(p, TARIFF_TABLE, 3, ATTR_LABEL_TEXT, texto_etiqueta(TXT_MINUTOS));
     SetTableColumnAttribute(p, TARIFF_TABLE, 4, ATTR_LABEL_TEXT, texto_etiqueta(TXT_TARIFA));
-    SetCtrlAttribute(p, TARIFF_SEND, ATTR_LABEL_TEXT, dos_textos(TXT_ENVIAR, TXT_PERFIL_DIA));
-    SetCtrlAttribute(p, TARIFF_READ, ATTR_LABEL_TEXT, dos_textos(TXT_LEER, TXT_PERFIL_DIA));
-    SetCtrlAttribute(p, TARIFF_CLEAR, ATTR_LABEL_TEXT, dos_textos(TXT_BORRAR, TXT_PERFIL_DIA));
+    SetCtrlAttribute(p, TARIFF_SEND, ATTR_LABEL_TEXT, dos_textos(TXT_ENVIAR, TXT_PERFIL));
+    SetCtrlAttribute(p, TARIFF_READ, ATTR_LABEL_TEXT, dos_textos(TXT_LEER, TXT_PERFIL));
+    SetCtrlAttribute(p, TARIFF_CLEAR, ATTR_LABEL_TEXT, dos_textos(TXT_BORRAR, TXT_PERFIL));
     SetCtrlAttribute(p, TARIFF_MODE, ATTR_LOOKS_675, ESTILO_INTERRUPTOR);
     SetCtrlAttribute(p, TARIFF_MODE, ATTR_LOOKS_920, COLOR_BLANCO);
     SetCtrlAttribute(p, TARIFF_MODE, ATTR_LOOKS_921, COLOR_GRIS_CLARO);
-    SetCtrlAttribute(p, TARIFF_TABLE, ATTR_LABEL_TEXT, texto_etiqueta(TXT_PERFIL));
+    SetCtrlAttribute(p, TARIFF_TABLE, ATTR_LABEL_TEXT, texto_etiqueta(TXT_PERFIL_DIARIO));
 
     tramo = 0;
     poner_filas_en_uso(0);

@@ -39,23 +39,3 @@ void vaciar_tramos();
 void poner_filas_en_uso(int n);
 // "%s %s" filled with text table entries a and b (the labels of the band-list buttons).
 std::string dos_textos(int a, int b);
-
-// Text table entries of the tariff panel.
-constexpr int TXT_CONFIGURACION = 1;
-constexpr int TXT_ERROR = 21;
-constexpr int TXT_BORRAR = 117;
-constexpr int TXT_HORAS = 220;
-constexpr int TXT_MINUTOS = 238;
-constexpr int TXT_TARIFAS = 92;
-constexpr int TXT_TEMPORADAS = 405; // season mode, and the season table
-constexpr int TXT_MODO_PERFILES = 455;
-constexpr int TXT_ENVIAR = 458;
-constexpr int TXT_TEMPORADA = 459;
-constexpr int TXT_NOTA_PERFIL_1 = 565;
-constexpr int TXT_PERFIL = 566;
-constexpr int TXT_NOTA_PERFIL_2 = 567;
-constexpr int TXT_NUMERO_TRAMO = 568;
-constexpr int TXT_TARIFA = 569;
-constexpr int TXT_PERFIL_DIA = 570; // the noun after send / read / delete
-constexpr int TXT_LEER = 571;
-constexpr int TXT_NOTA_TEMPORADA = 572;

@@ -6,18 +6,12 @@
 #include "app/globales.h"
 #include "app/plova.h"
 #include "i18n/idioma.h"
+#include "i18n/textos.h"
 #include "platform/ui.h"
 
 #include <string>
 
 namespace {
-
-constexpr int TXT_CANCELAR = 86;
-constexpr int TXT_DIA = 170;
-constexpr int TXT_MES = 270;
-constexpr int TXT_ACEPTAR = 441;
-constexpr int TXT_CAMBIO_MODO = 505;
-constexpr int TXT_PREGUNTA_MODO = 573;
 
 // What one mode puts on the panel.
 struct Rango {
@@ -45,9 +39,9 @@ constexpr TextosModo MODO_TEMPORADAS = {
     .nota_1 = TXT_NOTA_TEMPORADA,
     .etiqueta_perfil = TXT_TEMPORADA,
     .nota_2 = TXT_NOTA_TEMPORADA,
-    .etiqueta_tercero = TXT_PERFIL_DIA,
+    .etiqueta_tercero = TXT_PERFIL,
     .etiqueta_tabla = TXT_TEMPORADA,
-    .columnas = {TXT_TEMPORADA, TXT_MES, TXT_DIA, TXT_PERFIL_DIA},
+    .columnas = {TXT_TEMPORADA, TXT_MES, TXT_DIA, TXT_PERFIL},
     .nombre_lista = TXT_TEMPORADAS,
     .primero = {.valor = 1, .minimo = 1, .maximo = 12}, // month
     .segundo = {.valor = 1, .minimo = 1, .maximo = 31}, // day
@@ -57,12 +51,12 @@ constexpr TextosModo MODO_TEMPORADAS = {
 constexpr TextosModo MODO_PERFILES = {
     .campos = "hh     mm",
     .nota_1 = TXT_NOTA_PERFIL_1,
-    .etiqueta_perfil = TXT_PERFIL,
+    .etiqueta_perfil = TXT_PERFIL_DIARIO,
     .nota_2 = TXT_NOTA_PERFIL_2,
     .etiqueta_tercero = TXT_TARIFA,
-    .etiqueta_tabla = TXT_PERFIL,
+    .etiqueta_tabla = TXT_PERFIL_DIARIO,
     .columnas = {TXT_NUMERO_TRAMO, TXT_HORAS, TXT_MINUTOS, TXT_TARIFA},
-    .nombre_lista = TXT_PERFIL_DIA,
+    .nombre_lista = TXT_PERFIL,
     .primero = {.valor = 0, .minimo = 0, .maximo = 23}, // hour
     .segundo = {.valor = 0, .minimo = 0, .maximo = 59}, // minute
     .valor_tercero = 1,                                 // tariff 1 to 4
@@ -110,7 +104,7 @@ int temporada(int, int, int event, void*, int, int) {
 
     const int respuesta = GenericMessagePopup(
         texto_etiqueta(TXT_CAMBIO_MODO), texto_etiqueta(TXT_PREGUNTA_MODO),
-        texto_etiqueta(TXT_ACEPTAR), texto_etiqueta(TXT_CANCELAR), "", nullptr, 0, 1);
+        texto_etiqueta(TXT_CONFIRMAR), texto_etiqueta(TXT_CANCELAR), "", nullptr, 0, 1);
     if (respuesta != 1) {
         estado_perfil = estado_perfil == 0 ? 1 : 0;
         SetCtrlVal(panel_salidas, TARIFF_MODE, estado_perfil);

@@ -66,6 +66,61 @@ int dia_de_la_semana(int anio, int mes, int dia) {
 
 namespace {
 
+// The clock's year byte counts the years from this one.
+constexpr int ANIO_BASE_RELOJ = 2000;
+
+uint8_t byte_bajo(int v) {
+    return static_cast<uint8_t>(v & 0xFF);
+}
+
+} // namespace
+
+int anio_del_reloj(uint8_t byte_anio) {
+    return ANIO_BASE_RELOJ + bcd_a_decimal(byte_anio);
+}
+
+BytesReloj reloj_de_bytes_bcd(int hora, int minuto, int segundo, int dia, int mes, int anio) {
+    BytesReloj b{};
+    b[RELOJ_HORA] = byte_bajo(hora);
+    b[RELOJ_MINUTO] = byte_bajo(minuto);
+    b[RELOJ_SEGUNDO] = byte_bajo(segundo);
+    b[RELOJ_ANIO] = decimal_a_bcd(anio - ANIO_BASE_RELOJ);
+    b[RELOJ_MES] = byte_bajo(mes);
+    b[RELOJ_DIA] = byte_bajo(dia);
+    // The weekday of the date the device is sent, decoded from the bytes themselves.
+    b[RELOJ_DIA_SEMANA] = static_cast<uint8_t>(dia_de_la_semana(
+        anio_del_reloj(b[RELOJ_ANIO]), bcd_a_decimal(b[RELOJ_MES]), bcd_a_decimal(b[RELOJ_DIA])));
+    b[RELOJ_RESERVA] = 0;
+    return b;
+}
+
+BytesReloj reloj_de_hora_local(const std::tm& t) {
+    BytesReloj b{};
+    b[RELOJ_SEGUNDO] = decimal_a_bcd(t.tm_sec);
+    b[RELOJ_MINUTO] = decimal_a_bcd(t.tm_min);
+    b[RELOJ_HORA] = decimal_a_bcd(t.tm_hour);
+    // The PC counts Sunday as 0; the device wants it as 7.
+    b[RELOJ_DIA_SEMANA] = static_cast<uint8_t>(t.tm_wday == 0 ? 7 : t.tm_wday);
+    b[RELOJ_DIA] = decimal_a_bcd(t.tm_mday);
+    b[RELOJ_MES] = decimal_a_bcd(t.tm_mon + 1);
+    b[RELOJ_ANIO] = decimal_a_bcd(t.tm_year + 1900 - ANIO_BASE_RELOJ);
+    b[RELOJ_RESERVA] = 0;
+    return b;
+}
+
+uint16_t registro_finde(int perfil) {
+    return static_cast<uint16_t>(byte_bajo(perfil) * 0x0101);
+}
+
+int perfil_del_finde(uint16_t registro) {
+    return registro >> 8;
+}
+
+namespace {
+
+static_assert(BYTES_LISTA_TRAMOS == 2 * NUM_LISTA_TRAMOS &&
+              BYTES_LISTA_TRAMOS == 3 * static_cast<std::size_t>(MAX_TRAMOS));
+
 // A band is three bytes: first field, second field (both BCD), third field.
 constexpr size_t BYTES_TRAMO = 3;
 enum Campo : size_t { PRIMERO, SEGUNDO, TERCERO };
@@ -76,8 +131,8 @@ constexpr size_t posicion(size_t tramo, Campo campo) {
 
 } // namespace
 
-std::array<uint8_t, 24> codificar_tramos(std::span<const Tramo> tramos) {
-    std::array<uint8_t, 24> bloque{};
+BloqueTramos codificar_tramos(std::span<const Tramo> tramos) {
+    BloqueTramos bloque{};
     const size_t cuantos = std::min(tramos.size(), static_cast<size_t>(MAX_TRAMOS));
     for (size_t k = 0; k < cuantos; ++k) {
         bloque.at(posicion(k, PRIMERO)) = decimal_a_bcd(tramos[k].primero);

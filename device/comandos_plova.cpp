@@ -17,18 +17,15 @@ namespace {
 
 // Registers a write-several request holds in `envio` with its CRC.
 constexpr int MAX_REGISTROS_ESCRITURA = (TAM_ENVIO - OFS_DATOS_ESCRITURA - LONGITUD_CRC) / 2;
-constexpr int TAM_PETICION_CORTA = 6;
 constexpr int TAM_ESCRITURA_PROPIA = 20;
+// The expected length passed with a write-several: its 8-byte echo.
+constexpr int ESPERADA_GRABACION = 8;
 
 // Every operation runs on the link the operator opened.
 int transmitir(std::span<uint8_t> peticion, int longitud, Recibo& reply, int esperada) {
     const int resultado =
         Veko_Transmitir_Modbus(Puerto, peticion, longitud, reply, esperada, var_TCP_Puerto, var_IP);
     return resultado == MODBUS_CORRECTO ? 0 : -1;
-}
-
-uint16_t u16(int v) {
-    return static_cast<uint16_t>(v & 0xFFFF);
 }
 
 // 2 x quantity without overflow, for whatever quantity a caller passes.
@@ -49,18 +46,16 @@ std::optional<int> dentro(int base, long long i, int n, int tam) {
 int PLOVA_lectura(int port, int address, Envio& request, Recibo& reply, int firstRegister,
                   int quantity) {
     (void)port; // the operations always run on Puerto
-    Veko_Comando_Lectura(address, FC_LEER_REGISTROS, firstRegister, quantity, request.data());
-    return transmitir(request, TAM_PETICION_CORTA, reply, doble(quantity));
+    const int longitud = peticion_lectura(request, address, firstRegister, quantity);
+    return transmitir(request, longitud, reply, doble(quantity));
 }
 
 int PLOVA_escritura(int port, int address, int value, Recibo& reply, int reg, int quantity) {
     (void)port;
+    // A request of its own: the shared request buffer is left as it was.
     std::array<uint8_t, TAM_ESCRITURA_PROPIA> peticion{};
-    peticion[OFS_DIRECCION] = static_cast<uint8_t>(address);
-    peticion[OFS_FUNCION] = FC_ESCRIBIR_REGISTRO;
-    poner_u16(peticion, OFS_REGISTRO, u16(reg));
-    poner_u16(peticion, OFS_VALOR, u16(value));
-    return transmitir(peticion, TAM_PETICION_CORTA, reply, doble(quantity));
+    const int longitud = peticion_escritura(peticion, address, reg, value);
+    return transmitir(peticion, longitud, reply, doble(quantity));
 }
 
 int PLOVA_grabar(int port, int address, Envio& request, Recibo& reply, int firstRegister,
@@ -68,12 +63,8 @@ int PLOVA_grabar(int port, int address, Envio& request, Recibo& reply, int first
     (void)port;
     // More registers than the request buffer holds would send what is not there.
     if (quantity < 0 || quantity > MAX_REGISTROS_ESCRITURA) return -1;
-    request[OFS_DIRECCION] = static_cast<uint8_t>(address);
-    request[OFS_FUNCION] = FC_ESCRIBIR_REGISTROS;
-    poner_u16(request, OFS_REGISTRO, u16(firstRegister));
-    poner_u16(request, OFS_CANTIDAD, u16(quantity));
-    request[OFS_CONTADOR_ESCRITURA] = static_cast<uint8_t>(2 * quantity);
-    return transmitir(request, OFS_DATOS_ESCRITURA + 2 * quantity, reply, 8);
+    const int longitud = peticion_grabacion(request, address, firstRegister, quantity);
+    return transmitir(request, longitud, reply, ESPERADA_GRABACION);
 }
 
 uint8_t byte_leido(const Recibo& reply, int i) {

@@ -2,7 +2,7 @@
 // texts may not be readable yet), answered in a nested event loop.
 #include "i18n/dialogo_idioma.h"
 
-#include "i18n/idioma.h"
+#include "i18n/fichero_idiomas.h"
 #include "platform/ui.h"
 
 #include <algorithm>

@@ -1,5 +1,8 @@
 #include "i18n/idioma.h"
 
+#include "i18n/dialogo_idioma.h"
+#include "i18n/fichero_idiomas.h"
+#include "i18n/textos.h"
 #include "platform/inifile.h"
 #include "platform/registry.h"
 #include "platform/ui.h"
@@ -7,11 +10,8 @@
 #include "settings/ajustes.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <map>
-#include <memory>
 #include <new>
 
 TablaTextos etiqueta;
@@ -26,48 +26,6 @@ constexpr const char* FUENTES[] = {"MessageBoxFontName", "AppFontName", "DialogF
                                    "MenuFontName", "EditorFontName"};
 
 constexpr int TAM_BUFFER_REGISTRO = 300;
-constexpr std::size_t MAX_IDIOMAS = 20;
-constexpr std::size_t MAX_NOMBRE_IDIOMA = 99;
-constexpr const char* FICHERO_IDIOMAS = "language.ini";
-
-// Texts by their number in the text table.
-constexpr std::size_t TXT_ERROR = 21;
-constexpr std::size_t TXT_IDIOMA_NO_GUARDADO = 582;
-
-// The language file sits beside the executable, reached with the file
-// system's separator.
-#ifdef _WIN32
-constexpr char SEPARADOR = '\\';
-#else
-constexpr char SEPARADOR = '/';
-#endif
-
-std::string directorio_programa() {
-    std::string dir;
-    GetProjectDir(dir);
-    return dir;
-}
-
-std::string ruta_idiomas(const std::string& dir) {
-    return dir + SEPARADOR + FICHERO_IDIOMAS;
-}
-
-using Ini = std::unique_ptr<IniFile, void (*)(IniText)>;
-
-// The language file read into memory, or an empty pointer when it cannot be read.
-Ini leer_fichero_idiomas() {
-    Ini ini(Ini_New(0), Ini_Dispose);
-    if (ini && Ini_ReadFromFile(ini.get(), ruta_idiomas(directorio_programa())) < 0) ini.reset();
-    return ini;
-}
-
-// Decimal number as the C library reads it: leading blanks, one sign, digits
-// up to the first other character; no digits give 0. Out-of-range values
-// saturate, which no caller accepts as a language number anyway.
-int leer_decimal(const std::string& texto) {
-    const long v = std::strtol(texto.c_str(), nullptr, 10);
-    return static_cast<int>(std::clamp<long>(v, INT_MIN, INT_MAX));
-}
 
 std::string clave_entrada(int k) {
     char clave[16];
@@ -115,39 +73,41 @@ TablaTextos construir_tabla(IniText ini, int numero) {
 // The dialog's choice could not be stored: told in the chosen language, once
 // its table is there, so the operator knows why the next start asks again.
 void avisar_idioma_no_guardado(const TablaTextos& tabla) {
-    const auto entrada = [&tabla](std::size_t k) {
-        return k < tabla.size() && tabla[k] ? *tabla[k] : std::string();
+    const auto entrada = [&tabla](int k) {
+        const auto i = static_cast<std::size_t>(k);
+        return i < tabla.size() && tabla[i] ? *tabla[i] : std::string();
     };
     MessagePopup(entrada(TXT_ERROR),
-                 entrada(TXT_IDIOMA_NO_GUARDADO) + "\n" + platform::registryFile());
+                 entrada(TXT_IDIOMA_DIALOGO_NO_GUARDADO) + "\n" + platform::registryFile());
 }
 
 // The shipped English wording of what the popups and dialogs show, for a
 // language file that gives it in no section.
 const std::map<int, std::string>& textos_basicos() {
     static const std::map<int, std::string> textos = {
-        {1, "Configuration"},
-        {7, "Identity"},
-        {20, "Are you sure you want to finish?"},
-        {21, "Error"},
-        {24, "No answer"},
-        {72, "Pulses"},
-        {86, "Cancel"},
-        {225, "Baud"},
-        {260, "Synchronise"},
-        {345, "Exit"},
-        {405, "Seasons"},
-        {441, "Yes"},
-        {458, "Send"},
-        {489, "Enter the device"},
-        {505, "Mode change"},
-        {557, "(every device answers)"},
-        {566, "Day profile"},
-        {570, "Profile"},
-        {573, "Change mode? The band list being edited will be started again."},
-        {574, "Rate the link cannot open"},
-        {575, "This program opens the serial link at 1200, 2400, 4800 or 9600 baud only. Once "
-              "the device takes this rate, this program can no longer reach it. Send it anyway?"},
+        {TXT_CONFIGURACION, "Configuration"},
+        {TXT_IDENTIDAD, "Identity"},
+        {TXT_SEGURO_FINALIZAR, "Are you sure you want to finish?"},
+        {TXT_ERROR, "Error"},
+        {TXT_SIN_RESPUESTA, "No answer"},
+        {TXT_PULSOS, "Pulses"},
+        {TXT_CANCELAR, "Cancel"},
+        {TXT_BAUDIOS, "Baud"},
+        {TXT_SINCRONIZAR, "Synchronise"},
+        {TXT_FINAL, "Exit"},
+        {TXT_TEMPORADAS, "Seasons"},
+        {TXT_CONFIRMAR, "Yes"},
+        {TXT_ENVIAR, "Send"},
+        {TXT_INTRODUZCA, "Enter the device"},
+        {TXT_CAMBIO_MODO, "Mode change"},
+        {TXT_DIFUSION, "(every device answers)"},
+        {TXT_PERFIL_DIARIO, "Day profile"},
+        {TXT_PERFIL, "Profile"},
+        {TXT_PREGUNTA_MODO, "Change mode? The band list being edited will be started again."},
+        {TXT_VELOCIDAD_FUERA, "Rate the link cannot open"},
+        {TXT_AVISO_VELOCIDAD,
+         "This program opens the serial link at 1200, 2400, 4800 or 9600 baud only. Once "
+         "the device takes this rate, this program can no longer reach it. Send it anyway?"},
     };
     return textos;
 }
@@ -177,26 +137,6 @@ const std::string& texto_etiqueta(int k) {
     return basico != basicos.end() ? basico->second : vacio;
 }
 
-int Veko_NumeroDeIdiomas(int* numero) {
-    if (numero == nullptr) return 0;
-    *numero = 0;
-    if (Ini ini = leer_fichero_idiomas()) *numero = Ini_NumberOfSections(ini.get());
-    return 0;
-}
-
-int Veko_ObtenerIdiomas(std::vector<std::string>& nombres) {
-    nombres.clear();
-    Ini ini = leer_fichero_idiomas();
-    if (!ini) return 0;
-    const int secciones = Ini_NumberOfSections(ini.get());
-    for (int k = 1; k <= secciones && nombres.size() < MAX_IDIOMAS; ++k) {
-        std::string nombre;
-        if (Ini_NthSectionName(ini.get(), k, nombre) < 1) break;
-        nombres.push_back(nombre.substr(0, MAX_NOMBRE_IDIOMA));
-    }
-    return 0;
-}
-
 std::optional<TablaTextos> Veko_AsignarIdioma() {
     if (fuente_configurada()) return std::nullopt;
 
@@ -213,7 +153,7 @@ std::optional<TablaTextos> Veko_AsignarIdioma() {
     std::string guardado;
     const int lectura = WT_RegReadString(WT_KEY_HKLM, ruta_clave(SECCION_IDIOMA), VALOR_IDIOMA,
                                          guardado, TAM_BUFFER_REGISTRO, nullptr);
-    int numero = leer_decimal(guardado);
+    int numero = platform::scanDecimal(guardado);
     bool elegido_guardado = true;
     if (lectura < 0 || numero < 1 || numero > secciones) {
         // The dialog answers a language number from 1 up, or -1 when quit.
@@ -223,7 +163,7 @@ std::optional<TablaTextos> Veko_AsignarIdioma() {
                                              std::to_string(numero)) == 0;
     }
 
-    Ini ini = leer_fichero_idiomas();
+    FicheroIdiomas ini = leer_fichero_idiomas();
     std::string seccion;
     if (!ini || Ini_NthSectionName(ini.get(), numero, seccion) < 1) {
         // This message's wording is fixed, backslash included, whatever the file system.

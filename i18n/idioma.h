@@ -1,4 +1,5 @@
-// The language file, the text table and the language dialog.
+// The text table: built from the language file, read by entry number
+// (i18n/textos.h names the entries).
 #pragma once
 
 #include <optional>
@@ -33,14 +34,3 @@ const std::string& texto_etiqueta(int k);
 // registry, showing the language dialog when none valid is stored. Returns
 // nothing when it fails; it has told the operator why.
 std::optional<TablaTextos> Veko_AsignarIdioma();
-
-int Veko_NumeroDeIdiomas(int* numero);
-// Section names, in file order, at most 20.
-int Veko_ObtenerIdiomas(std::vector<std::string>& nombres);
-// Runs the language dialog; the chosen language number, or -1 when quit.
-int Veko_SeleccionarIdioma(int* idioma);
-
-int AceptarIdioma(int panel, int control, int event, void* callbackData, int eventData1,
-                  int eventData2);
-int Salir_de_Instalacion(int panel, int control, int event, void* callbackData, int eventData1,
-                         int eventData2);

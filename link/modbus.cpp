@@ -29,14 +29,55 @@ bool sellar_crc(std::span<uint8_t> buffer, int length) {
     return true;
 }
 
+namespace {
+
+uint16_t u16(int v) {
+    return static_cast<uint16_t>(v & 0xFFFF);
+}
+
+// What every request starts with: address, function, register, and the
+// 16-bit field behind it (a quantity or a value). -1 when `longitud` bytes
+// do not fit.
+int poner_peticion(std::span<uint8_t> peticion, int longitud, int direccion, int funcion,
+                   int registro, int campo) {
+    if (static_cast<size_t>(longitud) > peticion.size()) return -1;
+    peticion[OFS_DIRECCION] = static_cast<uint8_t>(direccion);
+    peticion[OFS_FUNCION] = static_cast<uint8_t>(funcion);
+    poner_u16(peticion, OFS_REGISTRO, u16(registro));
+    poner_u16(peticion, OFS_CANTIDAD, u16(campo));
+    return longitud;
+}
+
+// A read's quantity goes as its low 8 bits behind a 0.
+int lectura(std::span<uint8_t> peticion, int direccion, int funcion, int primero, int cantidad) {
+    return poner_peticion(peticion, LONGITUD_PETICION_CORTA, direccion, funcion, primero,
+                          cantidad & 0xFF);
+}
+
+} // namespace
+
+int peticion_lectura(std::span<uint8_t> peticion, int direccion, int primero, int cantidad) {
+    return lectura(peticion, direccion, FC_LEER_REGISTROS, primero, cantidad);
+}
+
+int peticion_escritura(std::span<uint8_t> peticion, int direccion, int registro, int valor) {
+    static_assert(OFS_VALOR == OFS_CANTIDAD, "the value stands where a quantity would");
+    return poner_peticion(peticion, LONGITUD_PETICION_CORTA, direccion, FC_ESCRIBIR_REGISTRO,
+                          registro, valor);
+}
+
+int peticion_grabacion(std::span<uint8_t> peticion, int direccion, int primero, int cantidad) {
+    if (cantidad < 0 || cantidad > 0xFFFF) return -1;
+    const int longitud = OFS_DATOS_ESCRITURA + 2 * cantidad;
+    if (poner_peticion(peticion, longitud, direccion, FC_ESCRIBIR_REGISTROS, primero, cantidad) < 0)
+        return -1;
+    peticion[OFS_CONTADOR_ESCRITURA] = static_cast<uint8_t>(2 * cantidad);
+    return longitud;
+}
+
 void Veko_Comando_Lectura(int address, int function, int firstRegister, int quantity,
                           uint8_t* buffer) {
-    buffer[0] = static_cast<uint8_t>(address);
-    buffer[1] = static_cast<uint8_t>(function);
-    buffer[2] = static_cast<uint8_t>((firstRegister >> 8) & 0xFF);
-    buffer[3] = static_cast<uint8_t>(firstRegister & 0xFF);
-    buffer[4] = 0;
-    buffer[5] = static_cast<uint8_t>(quantity);
+    lectura({buffer, LONGITUD_PETICION_CORTA}, address, function, firstRegister, quantity);
 }
 
 bool crc_correcto(std::span<const uint8_t> trama) {
@@ -106,6 +147,14 @@ std::optional<size_t> pdu_esperada(std::span<const uint8_t> peticion) {
     }
 }
 
+// An MBAP header that answers the request sent: its transaction id, protocol
+// 0, and a length field that is the rest of the frame.
+bool cabecera_responde(std::span<const uint8_t> respuesta, uint16_t transaccion) {
+    return leer_u16(respuesta, OFS_MBAP_TRANSACCION) == transaccion &&
+           leer_u16(respuesta, OFS_MBAP_PROTOCOLO) == 0 &&
+           leer_u16(respuesta, OFS_MBAP_LONGITUD) == respuesta.size() - MBAP_CABECERA;
+}
+
 // Writes answer with their register and, in the same place, the value
 // written (one register) or the quantity (several).
 bool es_escritura(uint8_t funcion) {
@@ -120,12 +169,9 @@ int comprobar_respuesta(std::span<const uint8_t> peticion, std::span<const uint8
     const size_t marco = static_cast<size_t>(formato.cabecera + formato.comprobacion);
     if (peticion.size() < 2 || respuesta.size() < marco + 2) return RESPUESTA_ERRONEA;
 
-    if (formato.cabecera > 0) {
-        if (leer_u16(respuesta, OFS_MBAP_TRANSACCION) != transaccion ||
-            leer_u16(respuesta, OFS_MBAP_PROTOCOLO) != 0 ||
-            leer_u16(respuesta, OFS_MBAP_LONGITUD) != respuesta.size() - MBAP_CABECERA)
-            return RESPUESTA_ERRONEA;
-    }
+    // The framing first: the MBAP header's pre-check, the RTU frame's integrity.
+    if (formato.cabecera > 0 && !cabecera_responde(respuesta, transaccion))
+        return RESPUESTA_ERRONEA;
     if (formato.comprobacion > 0 && !crc_correcto(respuesta)) return RESPUESTA_ERRONEA;
 
     const auto pdu =

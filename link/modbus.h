@@ -50,8 +50,30 @@ void Veko_CalculoCRC_2(uint8_t* buffer, int length);
 // length is negative or length + 2 bytes do not fit.
 bool sellar_crc(std::span<uint8_t> buffer, int length);
 
-// Writes the 6-byte read request into buffer[0..5]: address, function, first
-// register (high, low), 0, quantity (low 8 bits). No CRC.
+// ---- Requests ----
+// The builders below are the one place that lays a request out at the
+// offsets above: address, function, first register, then the quantity
+// (reads, write-several) or the value (write-one), and for a write-several
+// its byte count. Fields are taken as the frame carries them: the address
+// and a byte count by their low 8 bits, registers, values and quantities by
+// their low 16, except a read's quantity (below). Each returns the request's
+// length without CRC, or -1 (nothing written) when its bytes do not fit;
+// none adds a CRC.
+constexpr int LONGITUD_PETICION_CORTA = 6; // read and write-one requests
+
+// Read (function 3): address, 3, first register, 0, quantity (low 8 bits).
+int peticion_lectura(std::span<uint8_t> peticion, int direccion, int primero, int cantidad);
+// Write one register (function 6): address, 6, register, value.
+int peticion_escritura(std::span<uint8_t> peticion, int direccion, int registro, int valor);
+// Write several registers (function 16): address, 16, first register,
+// quantity, byte count 2 x quantity. Writes bytes 0-6 only: the caller's
+// register values from OFS_DATOS_ESCRITURA on stay as they are. The request
+// is 7 + 2 x quantity bytes; -1 for a quantity below 0 or above 65535, or
+// one whose values would not fit.
+int peticion_grabacion(std::span<uint8_t> peticion, int direccion, int primero, int cantidad);
+
+// The read request with any function code into buffer[0..5] (which must
+// hold 6 bytes), laid out as peticion_lectura does.
 void Veko_Comando_Lectura(int address, int function, int firstRegister, int quantity,
                           uint8_t* buffer);
 
@@ -77,7 +99,9 @@ int construir_mbap(std::span<uint8_t> trama, uint16_t transaccion,
 // the size comes out negative.
 std::optional<int> resto_rtu(uint8_t funcion, uint8_t tercero, int esperada);
 
-// How a reply is framed on its transport.
+// How a transport frames the PDU: the header in front of it and the check
+// behind it. Each transport of the exchange carries one; the reply check
+// reads it.
 struct Formato {
     int cabecera = 0;     // MBAP header in front of the unit identifier (0 or 6)
     int comprobacion = 0; // CRC behind the PDU (2 for RTU framings, 0 for MBAP)

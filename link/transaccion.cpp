@@ -20,7 +20,8 @@ constexpr size_t MAX_TRAMA_ENVIO = MBAP_CABECERA + MAX_MBAP_LONGITUD;
 // What one exchange works on.
 struct Intercambio {
     int puerto = 0;
-    std::span<const uint8_t> peticion; // RTU request without CRC
+    std::span<uint8_t> buffer;         // the caller's request buffer, with room for a CRC
+    std::span<const uint8_t> peticion; // the RTU request in it, without CRC
     std::span<uint8_t> respuesta;      // the caller's reply buffer
     int esperada = 0;
     uint16_t transaccion = 0; // MBAP transaction id sent
@@ -29,15 +30,23 @@ struct Intercambio {
     std::optional<Ensamblado> ensamblado;                 // TCP reply as it comes
 };
 
-// A transport: how its frames are framed, how a frame goes out, and how one
-// whole reply frame comes in. Each does the pauses its own steps call for;
-// the exchange adds the one pause that ends every outcome.
+// A transport, kept as libmodbus keeps its backends: the lengths of the
+// header in front of a frame's unit identifier and of the check behind it,
+// which the one reply check (comprobar_respuesta) reads, and the steps of an
+// exchange that differ from one transport to the next. Each step does the
+// pauses it calls for itself; the exchange adds the one that ends every
+// outcome.
 struct Transporte {
     Formato formato;
+    // The frame for the wire, the request sealed with its CRC or its MBAP header.
+    std::span<const uint8_t> (*sellar)(Intercambio&);
     // False when the frame did not go out whole.
     bool (*enviar)(Intercambio&, std::span<const uint8_t> trama);
-    // 0 with `recibida` set to one frame, or a failure result.
+    // 0 with `recibida` set to one whole frame, or a failure result.
     int (*recibir)(Intercambio&, std::span<const uint8_t>& recibida);
+    // Gives the caller the reply a checked frame carries; false (the reply
+    // buffer untouched) when it does not fit.
+    bool (*entregar)(Intercambio&, std::span<const uint8_t> trama);
 };
 
 void pausa() {
@@ -158,49 +167,66 @@ int recibir_tcp(Intercambio& x, std::span<const uint8_t>& recibida) {
     return TCP_Rx_Status; // the read failed: the TCP library's code
 }
 
-constexpr Transporte SERIE{{0, LONGITUD_CRC}, enviar_serie, recibir_serie};
-constexpr Transporte MBAP{{MBAP_CABECERA, 0}, enviar_mbap, recibir_tcp};
-constexpr Transporte RTU_TCP{{0, LONGITUD_CRC}, enviar_rtu_tcp, recibir_tcp};
+// ---- framing ----
 
-// The frame for the wire: MBAP header + request, or the request sealed with
-// its CRC in the caller's buffer (which then holds it as sent).
-std::span<const uint8_t> sellar(const Transporte& t, Intercambio& x, std::span<uint8_t> peticion,
-                                int longitud) {
-    if (t.formato.cabecera > 0) {
-        // Only the low 16 bits travel; the counter wraps without overflow.
-        x.transaccion = static_cast<uint16_t>(Contador_TCP);
-        Contador_TCP = static_cast<int>(static_cast<unsigned>(Contador_TCP) + 1u);
-        const int n = construir_mbap(x.salida, x.transaccion, x.peticion);
-        return std::span<const uint8_t>(x.salida).first(static_cast<size_t>(std::max(n, 0)));
-    }
-    sellar_crc(peticion, longitud);
-    const auto sellada = peticion.first(static_cast<size_t>(longitud) + LONGITUD_CRC);
-    std::copy(sellada.begin(), sellada.end(), x.salida.begin());
-    return std::span<const uint8_t>(x.salida).first(sellada.size());
+// RTU: the CRC goes behind the request in the caller's buffer, which then
+// holds the request as sent.
+std::span<const uint8_t> sellar_rtu(Intercambio& x) {
+    const auto longitud = static_cast<int>(x.peticion.size());
+    sellar_crc(x.buffer, longitud);
+    return x.buffer.first(x.peticion.size() + LONGITUD_CRC);
 }
 
-// Judges a whole frame and hands a good reply or an exception to the caller.
-int juzgar(const Transporte& t, Intercambio& x, std::span<const uint8_t> recibida) {
-    const int veredicto = comprobar_respuesta(x.peticion, recibida, t.formato, x.transaccion);
-    if (veredicto == RESPUESTA_ERRONEA) return MODBUS_RESPUESTA_ERRONEA;
-    const auto cuerpo = recibida.subspan(static_cast<size_t>(t.formato.cabecera));
-    if (cuerpo.size() + static_cast<size_t>(t.formato.comprobacion) > x.respuesta.size())
-        return MODBUS_RESPUESTA_ERRONEA;
+// Modbus TCP: the MBAP header with the next transaction id in front of the
+// request; the caller's buffer is left as it was.
+std::span<const uint8_t> sellar_mbap(Intercambio& x) {
+    // Only the low 16 bits travel; the counter wraps without overflow.
+    x.transaccion = static_cast<uint16_t>(Contador_TCP);
+    Contador_TCP = static_cast<int>(static_cast<unsigned>(Contador_TCP) + 1u);
+    const int n = construir_mbap(x.salida, x.transaccion, x.peticion);
+    return std::span<const uint8_t>(x.salida).first(static_cast<size_t>(std::max(n, 0)));
+}
+
+// RTU: the whole frame, CRC included, and behind it the CRC check's 00 00,
+// as the check over the frame leaves them on the wire.
+bool entregar_rtu(Intercambio& x, std::span<const uint8_t> trama) {
+    if (trama.size() + LONGITUD_CRC > x.respuesta.size()) return false;
+    std::copy(trama.begin(), trama.end(), x.respuesta.begin());
+    return sellar_crc(x.respuesta, static_cast<int>(trama.size()));
+}
+
+// Modbus TCP: the frame from its unit identifier on, without the MBAP header.
+bool entregar_mbap(Intercambio& x, std::span<const uint8_t> trama) {
+    const auto cuerpo = trama.subspan(MBAP_CABECERA);
+    if (cuerpo.size() > x.respuesta.size()) return false;
     std::copy(cuerpo.begin(), cuerpo.end(), x.respuesta.begin());
-    // As on the wire: the CRC check leaves 00 00 behind a good RTU reply.
-    if (t.formato.comprobacion > 0) sellar_crc(x.respuesta, static_cast<int>(cuerpo.size()));
+    return true;
+}
+
+// Where a frame carries its unit identifier and its check.
+constexpr Formato FORMATO_RTU{0, LONGITUD_CRC};
+constexpr Formato FORMATO_MBAP{MBAP_CABECERA, 0};
+
+constexpr Transporte SERIE{FORMATO_RTU, sellar_rtu, enviar_serie, recibir_serie, entregar_rtu};
+constexpr Transporte MBAP{FORMATO_MBAP, sellar_mbap, enviar_mbap, recibir_tcp, entregar_mbap};
+constexpr Transporte RTU_TCP{FORMATO_RTU, sellar_rtu, enviar_rtu_tcp, recibir_tcp, entregar_rtu};
+
+// Receive, check, hand over. A reply that does not answer the request, or
+// does not fit, leaves the caller's buffer alone.
+int recoger(const Transporte& t, Intercambio& x) {
+    std::span<const uint8_t> recibida;
+    if (const int fallo = t.recibir(x, recibida); fallo != 0) return fallo;
+    const int veredicto = comprobar_respuesta(x.peticion, recibida, t.formato, x.transaccion);
+    if (veredicto == RESPUESTA_ERRONEA || !t.entregar(x, recibida)) return MODBUS_RESPUESTA_ERRONEA;
     return veredicto == RESPUESTA_EXCEPCION ? MODBUS_EXCEPCION : MODBUS_CORRECTO;
 }
 
-int intercambiar(const Transporte& t, Intercambio& x, std::span<uint8_t> peticion, int longitud) {
-    const auto trama = sellar(t, x, peticion, longitud);
+// Seal, send, receive, check, hand over; every outcome ends with the pause
+// that keeps consecutive requests apart on the wire.
+int intercambiar(const Transporte& t, Intercambio& x) {
+    const auto trama = t.sellar(x);
     trazar_trama("tx", trama);
-    int resultado = MODBUS_NO_ENVIADO;
-    if (t.enviar(x, trama)) {
-        std::span<const uint8_t> recibida;
-        resultado = t.recibir(x, recibida);
-        if (resultado == 0) resultado = juzgar(t, x, recibida);
-    }
+    const int resultado = t.enviar(x, trama) ? recoger(t, x) : MODBUS_NO_ENVIADO;
     pausa();
     return resultado;
 }
@@ -227,9 +253,10 @@ int Veko_Transmitir_Modbus(int port, std::span<uint8_t> request, int requestLeng
 
     Intercambio x;
     x.puerto = port;
+    x.buffer = request;
     x.peticion = request.first(static_cast<size_t>(requestLength));
     x.respuesta = reply;
     x.esperada = expectedLength;
     const QuitarReceptor quitar;
-    return intercambiar(*transporte, x, request, requestLength);
+    return intercambiar(*transporte, x);
 }

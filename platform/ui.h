@@ -81,9 +81,13 @@ constexpr int UIE_CALLBACK = -5; // a callback name in the resource has no funct
 constexpr int UIE_NOT_INIT = -6;
 
 // ---- callbacks ------------------------------------------------------------
-using CtrlCallbackPtr = int (*)(int panel, int control, int event, void* callbackData,
-                                int eventData1, int eventData2);
-using MenuCallbackPtr = void (*)(int menuBar, int menuItem, void* callbackData, int panel);
+// The run-time's fixed callback signatures. Declare a callback with its type
+// (`CtrlCallback configurar;`); define it with the parameters spelled out.
+using CtrlCallback = int(int panel, int control, int event, void* callbackData, int eventData1,
+                         int eventData2);
+using MenuCallback = void(int menuBar, int menuItem, void* callbackData, int panel);
+using CtrlCallbackPtr = CtrlCallback*;
+using MenuCallbackPtr = MenuCallback*;
 
 // Name -> function table that LoadPanel / LoadMenuBar bind by the `callback`
 // property of each addressed control or menu item. app/ fills it before

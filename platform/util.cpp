@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <limits>
 #include <thread>
 
@@ -138,6 +139,13 @@ std::tm localNow() {
     localtime_r(&now, &local);
 #endif
     return local;
+}
+
+int scanDecimal(const std::string& text) {
+    // strtoll saturates far beyond int, and the clamp brings it into range.
+    const long long v = std::strtoll(text.c_str(), nullptr, 10);
+    return static_cast<int>(
+        std::clamp<long long>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 bool delayUntil(double seconds, const std::function<bool()>& until) {

@@ -24,6 +24,11 @@ namespace platform {
 // The PC's local date and time (tm_year from 1900, tm_mon 0-11, tm_wday 0 = Sunday).
 std::tm localNow();
 
+// A decimal number read from the start of `text` the way the C library reads
+// one: leading blanks, one sign, then digits up to the first other character.
+// No digits give 0; a number beyond int saturates at INT_MIN or INT_MAX.
+int scanDecimal(const std::string& text);
+
 // A pause that ends early: like Delay (the Delay hook maps `seconds` to the
 // most the pause may last), but it ends as soon as `until` returns true.
 // `until` is looked at first, then whenever the loop has dealt with what woke

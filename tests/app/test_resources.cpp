@@ -4,6 +4,7 @@
 // every text the program reads exists in both languages.
 #include "app/callbacks.h"
 #include "app/plova.h"
+#include "i18n/textos.h"
 #include "platform/inifile.h"
 #include "platform/ui.h"
 #include "platform/ui_seams.h"
@@ -556,14 +557,8 @@ TEST_F(Resources, MenuBarHasTheLanguageMenuAndTheInformationEntry) {
 
 // ---- language.ini --------------------------------------------------------
 
-// The entries the program reads.
-const int kUsedEntries[] = {1,   2,   7,   9,   12,  13,  14,  17,  18,  20,  21,  24,  45,  46,
-                            49,  50,  72,  86,  92,  117, 170, 220, 225, 238, 260, 270, 300, 341,
-                            345, 405, 441, 455, 458, 459, 489, 505, 557, 558, 559, 560, 561, 562,
-                            563, 564, 565, 566, 567, 568, 569, 570, 571, 572, 573, 574, 575, 580,
-                            581, 582};
 // The highest entry the file holds: every key up to it is present.
-constexpr int kHighestEntry = 582;
+constexpr int kHighestEntry = 719;
 
 std::string languageFilePath() {
     std::string dir;
@@ -603,7 +598,7 @@ TEST_F(LanguageFile, EverySectionHasEveryKeyAndTheUsedEntriesSaySomething) {
             std::string text;
             EXPECT_EQ(Ini_GetStringCopy(ini, section, key(entry), text), 1) << key(entry);
         }
-        for (int entry : kUsedEntries) {
+        for (int entry : TEXTOS_USADOS) {
             std::string text;
             Ini_GetStringCopy(ini, section, key(entry), text);
             EXPECT_FALSE(text.empty()) << key(entry);

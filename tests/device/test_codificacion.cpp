@@ -1,5 +1,5 @@
 // Register encodings: BCD bytes, floats, the serial number, the day of the
-// week and band lists.
+// week, the device clock, the weekend profile and band lists.
 #include "device/codificacion.h"
 #include "device/registros.h"
 
@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <cmath>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -111,6 +112,89 @@ TEST(DiaDeLaSemana, ConsecutiveDaysCycleThroughTheWeek) {
         const int hoy = dia_de_la_semana(2000, 1, dia);
         EXPECT_EQ(hoy, anterior % 7 + 1) << dia;
         anterior = hoy;
+    }
+}
+
+TEST(Reloj, TheYearByteCountsFrom2000) {
+    const struct {
+        uint8_t byte;
+        int anio;
+    } casos[] = {{0x24, 2024}, {0x00, 2000}, {0x99, 2099}, {0x1A, 2020}, {0xFF, 2165}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(int(c.byte));
+        EXPECT_EQ(anio_del_reloj(c.byte), c.anio);
+    }
+}
+
+// Hour, minute, second, day and month go as the BCD bytes they are; the year
+// is encoded and the weekday worked out from the date the bytes name.
+TEST(Reloj, BytesFromBcdFieldsCarryTheirDatesWeekday) {
+    struct Caso {
+        const char* que;
+        int hora, minuto, segundo, dia, mes, anio;
+        BytesReloj bytes;
+    };
+    // clang-format off
+    const Caso casos[] = {
+        {"Wed 25 Dec 2024 13:45:07", 0x13, 0x45, 0x07, 0x25, 0x12, 2024, {0x07, 0x45, 0x13, 3, 0x25, 0x12, 0x24, 0}},
+        {"Sat 1 Jan 2000",           0x00, 0x00, 0x00, 0x01, 0x01, 2000, {0x00, 0x00, 0x00, 6, 0x01, 0x01, 0x00, 0}},
+        {"Thu 31 Dec 2099",          0x12, 0x00, 0x00, 0x31, 0x12, 2099, {0x00, 0x00, 0x12, 4, 0x31, 0x12, 0x99, 0}},
+        {"31 Feb 2024 is Sat 2 Mar", 0x10, 0x00, 0x00, 0x31, 0x02, 2024, {0x00, 0x00, 0x10, 6, 0x31, 0x02, 0x24, 0}},
+        {"day 0x1A counts as 20",    0x10, 0x00, 0x00, 0x1A, 0x12, 2024, {0x00, 0x00, 0x10, 5, 0x1A, 0x12, 0x24, 0}},
+        {"only the low 8 bits",      0x113, 0x100, 0x259, 0x101, 0x103, 2024, {0x59, 0x00, 0x13, 5, 0x01, 0x03, 0x24, 0}},
+    };
+    // clang-format on
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        EXPECT_EQ(reloj_de_bytes_bcd(c.hora, c.minuto, c.segundo, c.dia, c.mes, c.anio), c.bytes);
+    }
+}
+
+TEST(Reloj, BytesFromTheLocalTimeSendSundayAsSeven) {
+    struct Caso {
+        const char* que;
+        int anio, mes, dia, dia_semana, hora, minuto, segundo; // mes 1-12, dia_semana 0 = Sunday
+        BytesReloj bytes;
+    };
+    // clang-format off
+    const Caso casos[] = {
+        {"Sat 1 Feb 2031 09:05:03",  2031, 2,  1,  6, 9,  5,  3,  {0x03, 0x05, 0x09, 6, 0x01, 0x02, 0x31, 0}},
+        {"Sun 5 Jan 2025 23:59:58",  2025, 1,  5,  0, 23, 59, 58, {0x58, 0x59, 0x23, 7, 0x05, 0x01, 0x25, 0}},
+        {"Mon 1 Jan 2024 00:00:00",  2024, 1,  1,  1, 0,  0,  0,  {0x00, 0x00, 0x00, 1, 0x01, 0x01, 0x24, 0}},
+        {"Sun 31 Dec 2000 12:30:45", 2000, 12, 31, 0, 12, 30, 45, {0x45, 0x30, 0x12, 7, 0x31, 0x12, 0x00, 0}},
+    };
+    // clang-format on
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        std::tm t{};
+        t.tm_year = c.anio - 1900;
+        t.tm_mon = c.mes - 1;
+        t.tm_mday = c.dia;
+        t.tm_wday = c.dia_semana;
+        t.tm_hour = c.hora;
+        t.tm_min = c.minuto;
+        t.tm_sec = c.segundo;
+        EXPECT_EQ(reloj_de_hora_local(t), c.bytes);
+    }
+}
+
+TEST(Finde, TheProfileGoesInBothBytesAndComesBackFromTheHighOne) {
+    const struct {
+        int perfil;
+        uint16_t registro;
+    } escritos[] = {{3, 0x0303}, {1, 0x0101}, {8, 0x0808}, {0, 0x0000}, {255, 0xFFFF}};
+    for (const auto& c : escritos) {
+        SCOPED_TRACE(c.perfil);
+        EXPECT_EQ(registro_finde(c.perfil), c.registro);
+        EXPECT_EQ(perfil_del_finde(c.registro), c.perfil);
+    }
+    const struct {
+        uint16_t registro;
+        int perfil;
+    } leidos[] = {{0x0503, 5}, {0x0000, 0}, {0x00FF, 0}, {0xFF00, 255}};
+    for (const auto& c : leidos) {
+        SCOPED_TRACE(c.registro);
+        EXPECT_EQ(perfil_del_finde(c.registro), c.perfil);
     }
 }
 

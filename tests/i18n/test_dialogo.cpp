@@ -1,6 +1,8 @@
 // The language dialog as the operator sees and answers it.
 #include "tests/i18n/idiomas_fixture.h"
 
+#include "i18n/dialogo_idioma.h"
+
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>

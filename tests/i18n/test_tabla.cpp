@@ -1,6 +1,7 @@
 // Building the text table from the language file in the stored language.
 #include "tests/i18n/idiomas_fixture.h"
 
+#include "i18n/fichero_idiomas.h"
 #include "platform/inifile.h"
 
 namespace plova_test {

@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -103,7 +106,65 @@ TEST(Peticiones, ReadRequestLayout) {
         Veko_Comando_Lectura(c.direccion, FC_LEER_REGISTROS, c.registro, c.cantidad, b.data());
         EXPECT_EQ(Bytes(b.begin(), b.begin() + 6), c.esperado);
         EXPECT_EQ(b[6], 0xAA);
+
+        b.fill(0xAA);
+        EXPECT_EQ(peticion_lectura(b, c.direccion, c.registro, c.cantidad), 6);
+        EXPECT_EQ(Bytes(b.begin(), b.begin() + 6), c.esperado);
+        EXPECT_EQ(b[6], 0xAA);
     }
+}
+
+TEST(Peticiones, WriteRequestLayouts) {
+    struct Caso {
+        const char* que;
+        Bytes datos; // what the caller put from offset 7 on
+        std::function<int(std::span<uint8_t>)> construir;
+        Bytes esperado;
+    };
+    const Caso casos[] = {
+        // Request frames printed in Modbus guides.
+        {"slave 17, write 3 to 1",
+         {},
+         [](std::span<uint8_t> b) { return peticion_escritura(b, 17, 1, 3); },
+         {0x11, 0x06, 0x00, 0x01, 0x00, 0x03}},
+        {"slave 17, write 000A 0102 from 1",
+         {0x00, 0x0A, 0x01, 0x02},
+         [](std::span<uint8_t> b) { return peticion_grabacion(b, 17, 1, 2); },
+         {0x11, 0x10, 0x00, 0x01, 0x00, 0x02, 0x04, 0x00, 0x0A, 0x01, 0x02}},
+        // Fields outside their range go as their low bits.
+        {"address and value beyond their fields",
+         {},
+         [](std::span<uint8_t> b) { return peticion_escritura(b, 0x101, 0x10003, 0x12345); },
+         {0x01, 0x06, 0x00, 0x03, 0x23, 0x45}},
+        {"200 registers: byte count is the low 8 bits of 400", Bytes(400, 0x5A),
+         [](std::span<uint8_t> b) { return peticion_grabacion(b, 1, 0x0300, 200); },
+         [] {
+             Bytes b = {0x01, 0x10, 0x03, 0x00, 0x00, 0xC8, 0x90};
+             b.resize(407, 0x5A);
+             return b;
+         }()},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.que);
+        std::vector<uint8_t> b(c.esperado.size() + 1, 0xAA);
+        std::copy(c.datos.begin(), c.datos.end(), b.begin() + OFS_DATOS_ESCRITURA);
+        EXPECT_EQ(c.construir(b), static_cast<int>(c.esperado.size()));
+        EXPECT_EQ(Bytes(b.begin(), b.end() - 1), c.esperado);
+        EXPECT_EQ(b.back(), 0xAA);
+    }
+}
+
+TEST(Peticiones, BuildersRefuseARequestThatDoesNotFit) {
+    std::array<uint8_t, 10> b{};
+    b.fill(0xAA);
+    const auto corta = std::span(b).first(5);
+    EXPECT_EQ(peticion_lectura(corta, 1, 2, 8), -1);
+    EXPECT_EQ(peticion_escritura(corta, 1, 2, 8), -1);
+    EXPECT_EQ(peticion_grabacion(b, 1, 2, 2), -1) << "7 + 4 bytes in 10";
+    EXPECT_EQ(peticion_grabacion(b, 1, 2, -1), -1);
+    EXPECT_TRUE(std::all_of(b.begin(), b.end(), [](uint8_t v) { return v == 0xAA; }));
+    // One register fits exactly.
+    EXPECT_EQ(peticion_grabacion(b, 1, 2, 1), 9);
 }
 
 TEST(Peticiones, MbapFrameOfTheReadExample) {

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QTimer>
 
+#include <limits>
 #include <vector>
 
 namespace {
@@ -128,6 +129,28 @@ TEST_F(UtilTest, ClockSourceReplacesThePcClock) {
     EXPECT_EQ(now.tm_wday, 4);
     platform::setClockSource({});
     EXPECT_GE(platform::localNow().tm_year, 124);
+}
+
+TEST(ScanDecimal, ReadsTheLeadingNumberAsTheCLibraryDoes) {
+    const struct {
+        const char* text;
+        int value;
+    } rows[] = {
+        {"12", 12},
+        {"  12a", 12},
+        {"+7", 7},
+        {"-3x", -3},
+        {"007", 7},
+        {"", 0},
+        {"abc", 0},
+        {"- 5", 0},
+        {"99999999999999999999", std::numeric_limits<int>::max()},
+        {"-99999999999999999999", std::numeric_limits<int>::min()},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.text);
+        EXPECT_EQ(platform::scanDecimal(r.text), r.value);
+    }
 }
 
 } // namespace
