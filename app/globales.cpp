@@ -1,6 +1,5 @@
 #include "app/globales.h"
 
-#include "app/plova.h"
 #include "i18n/idioma.h"
 #include "i18n/textos.h"
 #include "platform/ui.h"
@@ -21,10 +20,6 @@ const std::string& texto_ok(const std::string& palabra) {
 
 void mostrar_error_sin_respuesta() {
     MessagePopup(texto_etiqueta(TXT_ERROR), texto_etiqueta(TXT_SIN_RESPUESTA));
-}
-
-void aplicar_visibilidad_tarifa() {
-    SetCtrlAttribute(panel_principal, MAIN_TARIFF, ATTR_VISIBLE, VEKO_CLIENTE == 0 ? 1 : 0);
 }
 
 int abrir_panel_de_funcion(int recurso) {

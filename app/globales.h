@@ -3,11 +3,10 @@
 
 #include <string>
 
-#ifndef VEKO_CLIENTE_VALOR
-#define VEKO_CLIENTE_VALOR 1
-#endif
-// Workstation-mode flag: the main panel shows the Tariffs button only while it is 0.
-inline constexpr int VEKO_CLIENTE = VEKO_CLIENTE_VALOR;
+// Workstation-mode flag, set by the build (CMake option VEKO_CLIENTE): the main
+// panel shows the Tariffs button only while it is 0. Defined in
+// app/veko_cliente.cpp, the one unit built once per value.
+extern const int VEKO_CLIENTE;
 
 extern int identidad;         // slave address of every device operation; 0 broadcasts
 extern int velocidad;         // serial baud rate

@@ -18,6 +18,7 @@
 #include "settings/ajustes.h"
 #include "sim/sim.h"
 #include "tests/common/popups_guion.h"
+#include "tests/common/vias.h"
 
 #include <QTemporaryDir>
 #include <cstddef>
@@ -141,6 +142,15 @@ class AppFixture : public ::testing::Test {
         SetCtrlVal(panel_principal, MAIN_TCP_PORT, static_cast<int>(port));
         commit(panel_principal, MAIN_LINK);
         ASSERT_TRUE(linkOpen());
+    }
+
+    // Opens the link over `via`, so that one table of cases runs over every
+    // transport (TEST_P over TODAS).
+    void openLink(Via via) {
+        if (via == Via::Serie)
+            openSerialLink();
+        else
+            openTcpLink(via == Via::ModbusTcp);
     }
 
     // Opens the link on COM 1 and then the configuration panel, which reads

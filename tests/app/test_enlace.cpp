@@ -2,13 +2,12 @@
 #include "app/enlace.h"
 #include "tests/app/app_fixture.h"
 #include "tests/common/child_process.h"
+#include "tests/common/par_pty.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
 
-#include <pty.h>
 #include <termios.h>
-#include <unistd.h>
 
 namespace plova_test {
 namespace {
@@ -126,13 +125,12 @@ TEST_F(Enlace, EveryTcpPortNumberTalksToItsEndpoint) {
 // The baud ring changes velocidad at once, but the open port keeps the speed
 // it was opened with; the new rate takes effect at the next opening.
 TEST_F(Enlace, BaudRingTakesEffectAtTheNextOpening) {
-    int maestro = -1, esclavo = -1;
-    char ruta[256] = {};
-    ASSERT_EQ(::openpty(&maestro, &esclavo, ruta, nullptr, nullptr), 0);
-    WT_RegWriteString(WT_KEY_HKLM, PORTS_KEY_PATH, "COM1", ruta);
-    const auto velocidad_de_la_linea = [esclavo] {
+    ParPty linea;
+    ASSERT_GE(linea.maestro(), 0);
+    WT_RegWriteString(WT_KEY_HKLM, PORTS_KEY_PATH, "COM1", linea.ruta());
+    const auto velocidad_de_la_linea = [&linea] {
         termios t{};
-        return ::tcgetattr(esclavo, &t) == 0 ? ::cfgetospeed(&t) : B0;
+        return ::tcgetattr(linea.esclavo(), &t) == 0 ? ::cfgetospeed(&t) : B0;
     };
     selectPort(1);
     selectBaud(4800);
@@ -150,8 +148,6 @@ TEST_F(Enlace, BaudRingTakesEffectAtTheNextOpening) {
     EXPECT_EQ(velocidad_de_la_linea(), B1200);
     EXPECT_TRUE(popups.empty());
     commit(panel_principal, MAIN_LINK);
-    ::close(esclavo);
-    ::close(maestro);
 }
 
 TEST_F(Enlace, RefusedOpeningStaysClosed) {

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "tests/app/app_fixture.h"
+#include "tests/app/boton_tarifa.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -23,6 +24,7 @@
 namespace {
 
 using plova_test::AppFixture;
+using plova_test::boton_tarifa_visible;
 
 // Where the device's measurement floats are shown: first register, control.
 // Spelt out here with the control IDs as numbers, apart from the program's
@@ -284,16 +286,16 @@ TEST_F(MedidasTest, PollTimerOnlyReportsADeviceThatDoesNotAnswer) {
     EXPECT_EQ(todos(), antes);
 }
 
-TEST_F(MedidasTest, ExitReturnsToTheMainPanel) {
+TEST_F(MedidasTest, ExitReturnsToTheMainPanelUnderTheTariffButtonRule) {
     // The wrong way round, to see that the way back sets it again.
-    SetCtrlAttribute(panel_principal, MAIN_TARIFF, ATTR_VISIBLE, VEKO_CLIENTE == 0 ? 0 : 1);
+    SetCtrlAttribute(panel_principal, MAIN_TARIFF, ATTR_VISIBLE, 1 - boton_tarifa_visible());
     abrir();
     commit(panel_salidas, MEASURE_EXIT);
     EXPECT_EQ(panel_salidas, 0);
     EXPECT_TRUE(platform::panelWidget(panel_principal)->isVisible());
     int tarifa = -1;
     GetCtrlAttribute(panel_principal, MAIN_TARIFF, ATTR_VISIBLE, tarifa);
-    EXPECT_EQ(tarifa, VEKO_CLIENTE == 0 ? 1 : 0);
+    EXPECT_EQ(tarifa, boton_tarifa_visible());
 }
 
 // The real timer, with a short interval, keeps falling due while the error

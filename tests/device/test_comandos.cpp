@@ -4,7 +4,7 @@
 #include "device/codificacion.h"
 #include "device/comandos_plova.h"
 #include "link/puerto.h"
-#include "tests/link/banco.h"
+#include "tests/common/banco.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 
 namespace {
 
-using namespace banco;
+using namespace plova_test;
 
 constexpr int ESCLAVO = 1;
 

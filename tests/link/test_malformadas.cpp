@@ -6,7 +6,7 @@
 #include "link/modbus.h"
 #include "link/puerto.h"
 #include "link/transaccion.h"
-#include "tests/link/banco.h"
+#include "tests/common/banco.h"
 
 #include <QTemporaryDir>
 #include <QTimer>
@@ -21,19 +21,12 @@
 
 namespace {
 
-using namespace banco;
+using namespace plova_test;
 
 constexpr uint8_t RELLENO = 0xEE;
 constexpr int PRIMERO = 2;
 constexpr int CANTIDAD = 8; // a good read reply carries 16 data bytes
 constexpr size_t MAX_LONGITUD = 300;
-
-Bytes con_crc(Bytes b) {
-    const uint16_t crc = crc16_modbus(b);
-    b.push_back(static_cast<uint8_t>(crc & 0xFF));
-    b.push_back(static_cast<uint8_t>(crc >> 8));
-    return b;
-}
 
 Bytes aleatorios(size_t n, std::mt19937& azar) {
     Bytes b(n);

@@ -6,7 +6,7 @@
 #include "link/recepcion_tcp.h"
 #include "link/transaccion.h"
 #include "platform/tcp.h"
-#include "tests/link/banco.h"
+#include "tests/common/banco.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -17,7 +17,7 @@
 
 namespace {
 
-using namespace banco;
+using namespace plova_test;
 
 constexpr uint8_t RELLENO = 0xEE; // what the reply buffer holds before an exchange
 
