@@ -1,5 +1,6 @@
 #include "app/globales.h"
 
+#include "app/plova.h"
 #include "i18n/idioma.h"
 #include "i18n/textos.h"
 #include "platform/ui.h"
