@@ -1,10 +1,9 @@
-// Serial ports by COM number over QSerialPort. Every wait runs the local
-// event loop without user input (platform::waitWithoutInput), so the port's
-// notifiers keep delivering bytes while the caller blocks.
+// Serial ports by COM number over QSerialPort, inside the serial and TCP
+// module. Every wait runs the program's local event loop without user input
+// (waitWithoutInput), so the port's notifiers keep delivering bytes while the
+// caller blocks.
+#include "platform/io_link_module.h"
 #include "platform/rs232.h"
-
-#include "platform/registry.h"
-#include "platform/util.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -25,15 +24,11 @@
 #include <unistd.h>
 #endif
 
-const char* const PORTS_KEY_PATH = "SOFTWARE\\SerialPorts";
-
 namespace {
 
 constexpr int kFirstPort = 1;
 constexpr int kLastPort = 255;
 constexpr double kDefaultTimeout = 2.0;
-// Room for any device path a settings store holds.
-constexpr int kPathBufferSize = 4096;
 
 struct OpenPort {
     QPointer<QSerialPort> serial; // owned by the application object
@@ -42,7 +37,6 @@ struct OpenPort {
 };
 
 std::map<int, OpenPort> ports;
-std::function<double(double)> comTimeHook;
 
 QSerialPort* openSerial(int port) {
     const auto found = ports.find(port);
@@ -159,15 +153,17 @@ qint64 writeDirect(QSerialPort& serial, const uint8_t* buffer, int count) {
 
 } // namespace
 
-int OpenComConfig(int port, const std::string& deviceName, long baudRate, int parity, int dataBits,
-                  int stopBits, int /*inputQueueSize*/, int /*outputQueueSize*/) {
+namespace platform::io_link_module {
+
+int openComConfig(int port, const std::string& deviceName, long baudRate, int parity, int dataBits,
+                  int stopBits) {
     if (port < kFirstPort || port > kLastPort || baudRate <= 0 || baudRate > 0x7FFFFFFF ||
         parity < 0 || parity > 2 || dataBits < 5 || dataBits > 8 || stopBits < 1 || stopBits > 2)
         return RS232_BAD_ARGUMENT;
     if (openSerial(port) != nullptr) return RS232_ALREADY_OPEN;
 
     const QString path =
-        QString::fromStdString(deviceName.empty() ? platform::comDevicePath(port) : deviceName);
+        QString::fromStdString(deviceName.empty() ? host().comDevicePath(port) : deviceName);
     const int claim = claimDevice(path);
     if (claim < 0) return RS232_CANNOT_OPEN;
     auto* serial = new QSerialPort(QCoreApplication::instance());
@@ -188,7 +184,7 @@ int OpenComConfig(int port, const std::string& deviceName, long baudRate, int pa
     return 0;
 }
 
-int CloseCom(int port) {
+int closeCom(int port) {
     const auto found = ports.find(port);
     if (found == ports.end()) return RS232_NOT_OPEN;
     QSerialPort* serial = found->second.serial.data();
@@ -202,7 +198,7 @@ int CloseCom(int port) {
     return 0;
 }
 
-int ComWrt(int port, const uint8_t* buffer, int count) {
+int comWrt(int port, const uint8_t* buffer, int count) {
     QSerialPort* serial = openSerial(port);
     if (serial == nullptr) return RS232_NOT_OPEN;
     if (count < 0 || (count > 0 && buffer == nullptr)) return RS232_BAD_ARGUMENT;
@@ -220,7 +216,7 @@ int ComWrt(int port, const uint8_t* buffer, int count) {
     if (direct == 0) serial->flush();
     // A callback run by the wait may close the port: watch it through a guard.
     const QPointer<QSerialPort> guard(serial);
-    platform::waitWithoutInput(ports[port].timeout, [guard] {
+    waitWithoutInput(ports[port].timeout, [guard] {
         return !guard || guard->bytesToWrite() == 0 || lineFailed(*guard);
     });
     if (!guard || openSerial(port) != serial) return RS232_IO_ERROR; // closed meanwhile
@@ -228,14 +224,14 @@ int ComWrt(int port, const uint8_t* buffer, int count) {
     return static_cast<int>(queued - serial->bytesToWrite());
 }
 
-int ComRd(int port, uint8_t* buffer, int count) {
+int comRd(int port, uint8_t* buffer, int count) {
     QSerialPort* serial = openSerial(port);
     if (serial == nullptr) return RS232_NOT_OPEN;
     if (count < 0 || (count > 0 && buffer == nullptr)) return RS232_BAD_ARGUMENT;
     if (count == 0) return 0;
 
     const QPointer<QSerialPort> guard(serial);
-    platform::waitWithoutInput(ports[port].timeout, [guard, count] {
+    waitWithoutInput(ports[port].timeout, [guard, count] {
         return !guard || guard->bytesAvailable() >= count || lineFailed(*guard);
     });
     if (!guard || openSerial(port) != serial) return RS232_IO_ERROR; // closed meanwhile
@@ -246,16 +242,16 @@ int ComRd(int port, uint8_t* buffer, int count) {
     return got < 0 ? RS232_IO_ERROR : static_cast<int>(got);
 }
 
-int SetComTime(int port, double seconds) {
+int setComTime(int port, double seconds) {
     const auto found = ports.find(port);
     if (found == ports.end()) return RS232_NOT_OPEN;
     if (!std::isfinite(seconds) || seconds < 0) return RS232_BAD_ARGUMENT;
-    const double mapped = comTimeHook ? comTimeHook(seconds) : seconds;
+    const double mapped = host().comTimeout(seconds);
     found->second.timeout = std::isfinite(mapped) && mapped > 0 ? mapped : 0;
     return 0;
 }
 
-int FlushInQ(int port) {
+int flushInQ(int port) {
     QSerialPort* serial = openSerial(port);
     if (serial == nullptr) return RS232_NOT_OPEN;
     // The driver's queue and what Qt has already taken from it both go.
@@ -264,30 +260,10 @@ int FlushInQ(int port) {
     return cleared ? 0 : RS232_IO_ERROR;
 }
 
-int FlushOutQ(int port) {
+int flushOutQ(int port) {
     QSerialPort* serial = openSerial(port);
     if (serial == nullptr) return RS232_NOT_OPEN;
     return serial->clear(QSerialPort::Output) ? 0 : RS232_IO_ERROR;
 }
 
-namespace platform {
-
-std::string comDevicePath(int port) {
-    std::string mapped;
-    const std::string valueName = "COM" + std::to_string(port);
-    if (WT_RegReadString(WT_KEY_HKLM, PORTS_KEY_PATH, valueName, mapped, kPathBufferSize,
-                         nullptr) == 0 &&
-        !mapped.empty())
-        return mapped;
-#ifdef _WIN32
-    return valueName;
-#else
-    return "/dev/ttyS" + std::to_string(port - 1);
-#endif
-}
-
-void setComTimeHook(std::function<double(double)> hook) {
-    comTimeHook = std::move(hook);
-}
-
-} // namespace platform
+} // namespace platform::io_link_module

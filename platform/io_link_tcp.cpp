@@ -1,5 +1,6 @@
-// TCP client conversations over QTcpSocket, with their events delivered to
-// the conversation's callback on the GUI thread.
+// TCP client conversations over QTcpSocket, inside the serial and TCP
+// module, with their events delivered to the conversation's callback on the
+// GUI thread.
 //
 // A callback never runs inside itself: an event that comes while the
 // conversation's callback is running (it may wait in a local loop) is
@@ -8,9 +9,8 @@
 // data-ready follows on a later turn of the event loop, so a callback that
 // reads a bounded amount never strands data. The disconnect event comes
 // once, after the data that arrived before it has been offered.
+#include "platform/io_link_module.h"
 #include "platform/tcp.h"
-
-#include "platform/util.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -117,16 +117,6 @@ void onPeerClosed(unsigned handle) {
     deliver(handle);
 }
 
-std::map<unsigned, unsigned>& redirects() {
-    static std::map<unsigned, unsigned> table;
-    return table;
-}
-
-unsigned redirected(unsigned port) {
-    const auto it = redirects().find(port);
-    return it == redirects().end() ? port : it->second;
-}
-
 QTcpSocket* connectedSocket(unsigned handle) {
     Conversation* conv = find(handle);
     return conv == nullptr ? nullptr : conv->socket.data();
@@ -134,17 +124,21 @@ QTcpSocket* connectedSocket(unsigned handle) {
 
 } // namespace
 
-int ConnectToTCPServer(unsigned* handle, unsigned port, const std::string& host,
+namespace platform::io_link_module {
+
+int connectToTCPServer(unsigned* handle, unsigned port, const std::string& hostName,
                        tcpFuncPtr callback, void* callbackData, int timeoutMs) {
-    if (handle == nullptr || port == 0 || port > 0xFFFF || host.empty()) return TCP_CONNECT_FAILED;
+    if (handle == nullptr || port == 0 || port > 0xFFFF || hostName.empty())
+        return TCP_CONNECT_FAILED;
 
     auto* socket = new QTcpSocket(QCoreApplication::instance());
     bool failed = false;
     const auto watch = QObject::connect(socket, &QAbstractSocket::errorOccurred, socket,
                                         [&failed] { failed = true; });
-    socket->connectToHost(QString::fromStdString(host), static_cast<quint16>(redirected(port)));
+    socket->connectToHost(QString::fromStdString(hostName),
+                          static_cast<quint16>(host().tcpPort(port)));
     const QPointer<QTcpSocket> guard(socket);
-    platform::waitWithoutInput(boundedTimeout(timeoutMs) / 1000.0, [&] {
+    waitWithoutInput(boundedTimeout(timeoutMs) / 1000.0, [&] {
         return failed || !guard || guard->state() == QAbstractSocket::ConnectedState;
     });
     if (guard == nullptr) return TCP_CONNECT_FAILED;
@@ -172,7 +166,7 @@ int ConnectToTCPServer(unsigned* handle, unsigned port, const std::string& host,
     return 0;
 }
 
-int DisconnectFromTCPServer(unsigned handle) {
+int disconnectFromTCPServer(unsigned handle) {
     const auto found = conversations.find(handle);
     if (found == conversations.end()) return TCP_INVALID_HANDLE;
     const QPointer<QTcpSocket> socket = found->second->socket;
@@ -184,7 +178,7 @@ int DisconnectFromTCPServer(unsigned handle) {
     return 0;
 }
 
-int ClientTCPWrite(unsigned handle, const void* data, int count, int timeoutMs) {
+int clientTCPWrite(unsigned handle, const void* data, int count, int timeoutMs) {
     QTcpSocket* socket = connectedSocket(handle);
     if (socket == nullptr) return TCP_INVALID_HANDLE;
     if (count < 0 || (count > 0 && data == nullptr)) return TCP_IO_ERROR;
@@ -195,7 +189,7 @@ int ClientTCPWrite(unsigned handle, const void* data, int count, int timeoutMs) 
     if (queued < 0) return TCP_IO_ERROR;
     socket->flush(); // most writes leave at once, without a wait
     const QPointer<QTcpSocket> guard(socket);
-    platform::waitWithoutInput(boundedTimeout(timeoutMs) / 1000.0, [guard] {
+    waitWithoutInput(boundedTimeout(timeoutMs) / 1000.0, [guard] {
         return !guard || guard->bytesToWrite() == 0 ||
                guard->state() != QAbstractSocket::ConnectedState;
     });
@@ -205,7 +199,7 @@ int ClientTCPWrite(unsigned handle, const void* data, int count, int timeoutMs) 
     return static_cast<int>(sent);
 }
 
-int ClientTCPRead(unsigned handle, void* buffer, int count, int timeoutMs) {
+int clientTCPRead(unsigned handle, void* buffer, int count, int timeoutMs) {
     QTcpSocket* socket = connectedSocket(handle);
     if (socket == nullptr) return TCP_INVALID_HANDLE;
     if (count < 0 || (count > 0 && buffer == nullptr)) return TCP_IO_ERROR;
@@ -213,7 +207,7 @@ int ClientTCPRead(unsigned handle, void* buffer, int count, int timeoutMs) {
 
     if (timeoutMs > 0 && socket->bytesAvailable() == 0) {
         const QPointer<QTcpSocket> guard(socket);
-        platform::waitWithoutInput(timeoutMs / 1000.0, [guard] {
+        waitWithoutInput(timeoutMs / 1000.0, [guard] {
             return !guard || guard->bytesAvailable() > 0 ||
                    guard->state() != QAbstractSocket::ConnectedState;
         });
@@ -227,16 +221,4 @@ int ClientTCPRead(unsigned handle, void* buffer, int count, int timeoutMs) {
     return static_cast<int>(got);
 }
 
-int ProcessTCPEvents() {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    return 0;
-}
-
-namespace platform {
-void setTcpPortRedirect(unsigned from, unsigned to) {
-    if (to == 0)
-        redirects().erase(from);
-    else
-        redirects()[from] = to;
-}
-} // namespace platform
+} // namespace platform::io_link_module
