@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QResource>
@@ -149,6 +150,12 @@ bool classify(Control& c, QString* why) {
     }
     if (qobject_cast<QTableWidget*>(w)) {
         c.kind = Kind::Table;
+        return true;
+    }
+    if (auto* list = qobject_cast<QListWidget*>(w)) {
+        c.kind = Kind::ListBox;
+        // Thousands of one-line items: uniform heights keep them cheap.
+        list->setUniformItemSizes(true);
         return true;
     }
     if (w->metaObject() == &QWidget::staticMetaObject && w->property("timerInterval").isValid())

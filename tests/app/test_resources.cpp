@@ -140,11 +140,19 @@ const Addressed kControls[] = {
     CTRL(TARIFF, TARIFF_NOTE_1, ""),
     CTRL(TARIFF, TARIFF_FIELDS, ""),
     CTRL(TARIFF, TARIFF_NOTE_2, ""),
+
+    CTRL(MONITOR, MONITOR_LIST, ""),
+    CTRL(MONITOR, MONITOR_PAUSE, "monitor_pausa"),
+    CTRL(MONITOR, MONITOR_CLEAR, "monitor_borrar"),
+    CTRL(MONITOR, MONITOR_SAVE, "monitor_guardar"),
+    CTRL(MONITOR, MONITOR_CLOSE, "monitor_cerrar"),
+    CTRL(MONITOR, MONITOR_DIRECTION, "monitor_filtro"),
+    CTRL(MONITOR, MONITOR_FUNCTION, "monitor_filtro"),
 };
 
 #undef CTRL
 
-const int kPanels[] = {CONFIG, INFO, MEASURE, MAIN, TARIFF};
+const int kPanels[] = {CONFIG, INFO, MEASURE, MAIN, TARIFF, MONITOR};
 
 // The numbers the program's panels, menus and controls are known by, written
 // out: a constant or a ctrlId that drifts from them fails here, whatever the
@@ -165,69 +173,48 @@ const Numero kRecursos[] = {
     NUM(MEASURE, 3),
     NUM(MAIN, 4),
     NUM(TARIFF, 5),
+    NUM(MONITOR, 9),
     NUM(MENUBAR, 1),
     NUM(MENUBAR_LANGUAGE, 2),
     NUM(MENUBAR_LANGUAGE_1, 3),
     NUM(MENUBAR_LANGUAGE_2, 4),
     NUM(MENUBAR_INFO, 5),
+    NUM(MENUBAR_TOOLS, 10),
+    NUM(MENUBAR_TOOLS_MONITOR, 11),
 };
 // Controls by panel resource number.
 const std::pair<int, Numero> kNumeros[] = {
-    {4, NUM(MAIN_CONFIG, 3)},
-    {4, NUM(MAIN_TARIFF, 4)},
-    {4, NUM(MAIN_READINGS, 5)},
-    {4, NUM(MAIN_LINK, 6)},
-    {4, NUM(MAIN_BAUD, 7)},
-    {4, NUM(MAIN_PORT, 8)},
-    {4, NUM(MAIN_TCP_PORT, 9)},
-    {4, NUM(MAIN_ID, 10)},
-    {4, NUM(MAIN_IP, 11)},
-    {4, NUM(MAIN_STATE, 12)},
-    {1, NUM(CONFIG_ID, 3)},
-    {1, NUM(CONFIG_PC_HOUR, 4)},
-    {1, NUM(CONFIG_PC_MINUTE, 5)},
-    {1, NUM(CONFIG_PC_SECOND, 6)},
-    {1, NUM(CONFIG_PC_YEAR, 7)},
-    {1, NUM(CONFIG_PC_MONTH, 8)},
-    {1, NUM(CONFIG_PC_DAY, 9)},
-    {1, NUM(CONFIG_HOUR, 10)},
-    {1, NUM(CONFIG_MINUTE, 11)},
-    {1, NUM(CONFIG_SECOND, 12)},
-    {1, NUM(CONFIG_YEAR, 13)},
-    {1, NUM(CONFIG_MONTH, 14)},
-    {1, NUM(CONFIG_DAY, 15)},
-    {1, NUM(CONFIG_SYNC, 16)},
-    {1, NUM(CONFIG_SEND_SO, 17)},
-    {1, NUM(CONFIG_SEND_BD, 18)},
-    {1, NUM(CONFIG_SEND_ID, 19)},
-    {1, NUM(CONFIG_SEND_CLOCK, 20)},
-    {1, NUM(CONFIG_SO, 21)},
-    {1, NUM(CONFIG_BAUD, 22)},
-    {1, NUM(CONFIG_SERIAL, 23)},
-    {1, NUM(CONFIG_NOTE, 27)},
-    {3, NUM(MEASURE_TIMER, 38)},
-    {3, NUM(MEASURE_STOP, 32)},
-    {3, NUM(MEASURE_TEXT_12, 39)},
-    {3, NUM(MEASURE_TEXT_13, 40)},
-    {3, NUM(MEASURE_TEXT_49, 41)},
-    {3, NUM(MEASURE_TEXT_560, 42)},
-    {3, NUM(MEASURE_TEXT_50, 43)},
-    {3, NUM(MEASURE_TEXT_14, 44)},
-    {3, NUM(MEASURE_TEXT_563, 46)},
-    {3, NUM(MEASURE_TEXT_564, 47)},
-    {5, NUM(TARIFF_MINUTE, 3)},
-    {5, NUM(TARIFF_HOUR, 4)},
-    {5, NUM(TARIFF_RATE, 5)},
-    {5, NUM(TARIFF_READ, 6)},
-    {5, NUM(TARIFF_SEND, 7)},
-    {5, NUM(TARIFF_CLEAR, 8)},
-    {5, NUM(TARIFF_PROFILE, 10)},
-    {5, NUM(TARIFF_TABLE, 11)},
-    {5, NUM(TARIFF_PROFILE_SHOWN, 12)},
-    {5, NUM(TARIFF_MODE, 13)},
-    {5, NUM(TARIFF_WEEKEND, 14)},
-    {5, NUM(TARIFF_NOTE_1, 18)},
-    {5, NUM(TARIFF_FIELDS, 19)},
+    {9, NUM(MONITOR_LIST, 2)},       {9, NUM(MONITOR_PAUSE, 3)},
+    {9, NUM(MONITOR_CLEAR, 4)},      {9, NUM(MONITOR_SAVE, 5)},
+    {9, NUM(MONITOR_CLOSE, 6)},      {9, NUM(MONITOR_DIRECTION, 7)},
+    {9, NUM(MONITOR_FUNCTION, 8)},   {4, NUM(MAIN_CONFIG, 3)},
+    {4, NUM(MAIN_TARIFF, 4)},        {4, NUM(MAIN_READINGS, 5)},
+    {4, NUM(MAIN_LINK, 6)},          {4, NUM(MAIN_BAUD, 7)},
+    {4, NUM(MAIN_PORT, 8)},          {4, NUM(MAIN_TCP_PORT, 9)},
+    {4, NUM(MAIN_ID, 10)},           {4, NUM(MAIN_IP, 11)},
+    {4, NUM(MAIN_STATE, 12)},        {1, NUM(CONFIG_ID, 3)},
+    {1, NUM(CONFIG_PC_HOUR, 4)},     {1, NUM(CONFIG_PC_MINUTE, 5)},
+    {1, NUM(CONFIG_PC_SECOND, 6)},   {1, NUM(CONFIG_PC_YEAR, 7)},
+    {1, NUM(CONFIG_PC_MONTH, 8)},    {1, NUM(CONFIG_PC_DAY, 9)},
+    {1, NUM(CONFIG_HOUR, 10)},       {1, NUM(CONFIG_MINUTE, 11)},
+    {1, NUM(CONFIG_SECOND, 12)},     {1, NUM(CONFIG_YEAR, 13)},
+    {1, NUM(CONFIG_MONTH, 14)},      {1, NUM(CONFIG_DAY, 15)},
+    {1, NUM(CONFIG_SYNC, 16)},       {1, NUM(CONFIG_SEND_SO, 17)},
+    {1, NUM(CONFIG_SEND_BD, 18)},    {1, NUM(CONFIG_SEND_ID, 19)},
+    {1, NUM(CONFIG_SEND_CLOCK, 20)}, {1, NUM(CONFIG_SO, 21)},
+    {1, NUM(CONFIG_BAUD, 22)},       {1, NUM(CONFIG_SERIAL, 23)},
+    {1, NUM(CONFIG_NOTE, 27)},       {3, NUM(MEASURE_TIMER, 38)},
+    {3, NUM(MEASURE_STOP, 32)},      {3, NUM(MEASURE_TEXT_12, 39)},
+    {3, NUM(MEASURE_TEXT_13, 40)},   {3, NUM(MEASURE_TEXT_49, 41)},
+    {3, NUM(MEASURE_TEXT_560, 42)},  {3, NUM(MEASURE_TEXT_50, 43)},
+    {3, NUM(MEASURE_TEXT_14, 44)},   {3, NUM(MEASURE_TEXT_563, 46)},
+    {3, NUM(MEASURE_TEXT_564, 47)},  {5, NUM(TARIFF_MINUTE, 3)},
+    {5, NUM(TARIFF_HOUR, 4)},        {5, NUM(TARIFF_RATE, 5)},
+    {5, NUM(TARIFF_READ, 6)},        {5, NUM(TARIFF_SEND, 7)},
+    {5, NUM(TARIFF_CLEAR, 8)},       {5, NUM(TARIFF_PROFILE, 10)},
+    {5, NUM(TARIFF_TABLE, 11)},      {5, NUM(TARIFF_PROFILE_SHOWN, 12)},
+    {5, NUM(TARIFF_MODE, 13)},       {5, NUM(TARIFF_WEEKEND, 14)},
+    {5, NUM(TARIFF_NOTE_1, 18)},     {5, NUM(TARIFF_FIELDS, 19)},
     {5, NUM(TARIFF_NOTE_2, 20)},
 };
 #undef NUM
@@ -528,10 +515,11 @@ TEST_F(Resources, TariffTableNumbersItsEightBands) {
     EXPECT_EQ(mode, 0);
 }
 
-TEST_F(Resources, MenuBarHasTheLanguageMenuAndTheInformationEntry) {
+TEST_F(Resources, MenuBarHasTheLanguageToolsAndInformationMenus) {
     const int bar = LoadMenuBar(panel(MAIN), "plova.uir", MENUBAR);
     ASSERT_GT(bar, 0);
-    for (int id : {MENUBAR_LANGUAGE, MENUBAR_LANGUAGE_1, MENUBAR_LANGUAGE_2, MENUBAR_INFO}) {
+    for (int id : {MENUBAR_LANGUAGE, MENUBAR_LANGUAGE_1, MENUBAR_LANGUAGE_2, MENUBAR_INFO,
+                   MENUBAR_TOOLS, MENUBAR_TOOLS_MONITOR}) {
         SCOPED_TRACE(id);
         std::string name;
         EXPECT_EQ(GetMenuBarAttribute(bar, id, ATTR_MENU_NAME, name), 0);
@@ -540,7 +528,8 @@ TEST_F(Resources, MenuBarHasTheLanguageMenuAndTheInformationEntry) {
     // The menu bar now sits on the main panel; its entries carry their callbacks.
     const std::map<int, std::string> callbacks = {{MENUBAR_LANGUAGE_1, "idioma"},
                                                   {MENUBAR_LANGUAGE_2, "idioma"},
-                                                  {MENUBAR_INFO, "informacion"}};
+                                                  {MENUBAR_INFO, "informacion"},
+                                                  {MENUBAR_TOOLS_MONITOR, "monitor_trafico"}};
     std::map<int, std::string> found;
     for (const QAction* a : platform::panelWidget(panel(MAIN))->findChildren<QAction*>())
         if (a->property("ctrlId").isValid())
