@@ -152,10 +152,8 @@ bool classify(Control& c, QString* why) {
         c.kind = Kind::Table;
         return true;
     }
-    if (auto* list = qobject_cast<QListWidget*>(w)) {
+    if (qobject_cast<QListWidget*>(w)) {
         c.kind = Kind::ListBox;
-        // Thousands of one-line items: uniform heights keep them cheap.
-        list->setUniformItemSizes(true);
         return true;
     }
     if (w->metaObject() == &QWidget::staticMetaObject && w->property("timerInterval").isValid())
