@@ -162,11 +162,12 @@ void avisar_espera(const Intercambio& x, int sondeos) {
     const auto bytes =
         llegada.estado() == Ensamblado::Estado::Completa ? llegada.trama() : llegada.llegado();
     if (!bytes.empty()) avisar_observador(SucesoEnlace::Recibida, x.entramado, bytes);
-    if (llegada.estado() == Ensamblado::Estado::Completa) return;
+    // A reply completed only in the last poll still counts as none.
     if (sondeos >= SONDEOS_TCP)
         avisar_observador(SucesoEnlace::SinRespuesta, x.entramado, {},
                           SONDEOS_TCP * INTERVALO_SONDEO);
-    else if (TCP_Rx_Status == TCP_RX_DESCONECTADO)
+    else if (llegada.estado() != Ensamblado::Estado::Completa &&
+             TCP_Rx_Status == TCP_RX_DESCONECTADO)
         avisar_observador(SucesoEnlace::Desconexion, x.entramado);
 }
 
