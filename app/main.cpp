@@ -1,5 +1,3 @@
 #include "app/callbacks.h"
 
-int main(int argc, char** argv) {
-    return plova_main(argc, argv);
-}
+int main(int argc, char** argv) { return plova_main(argc, argv); }

@@ -26,8 +26,7 @@ bool g_ok = true;
 sim::Slave* g_slave = nullptr;
 
 void settle() {
-    for (int i = 0; i < 20; ++i)
-        QCoreApplication::processEvents();
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
 }
 
 void shot(int panel, const char* name) {
@@ -42,12 +41,8 @@ void shot(int panel, const char* name) {
     std::printf("%s\n", qPrintable(path));
 }
 
-void commit(int panel, int control) {
-    CallCtrlCallback(panel, control, EVENT_COMMIT, 0, 0, nullptr);
-}
-void tick(int panel, int control) {
-    CallCtrlCallback(panel, control, EVENT_TIMER_TICK, 0, 0, nullptr);
-}
+void commit(int panel, int control) { CallCtrlCallback(panel, control, EVENT_COMMIT, 0, 0, nullptr); }
+void tick(int panel, int control) { CallCtrlCallback(panel, control, EVENT_TIMER_TICK, 0, 0, nullptr); }
 
 void walkThroughPanels() {
     shot(panel_principal, "main");
