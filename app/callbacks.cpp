@@ -36,6 +36,11 @@ void registrar_callbacks() {
         {"temporada", temporada},
         {"enviarfinde", enviarfinde},
         {"leerfinde", leerfinde},
+        {"monitor_cerrar", monitor_cerrar},
+        {"monitor_pausa", monitor_pausa},
+        {"monitor_borrar", monitor_borrar},
+        {"monitor_filtro", monitor_filtro},
+        {"monitor_guardar", monitor_guardar},
         {"AceptarIdioma", AceptarIdioma},
         {"Salir_de_Instalacion", Salir_de_Instalacion},
     };
@@ -43,4 +48,5 @@ void registrar_callbacks() {
         RegisterCtrlCallback(c.nombre, c.fn);
     RegisterMenuCallback("idioma", idioma);
     RegisterMenuCallback("informacion", informacion);
+    RegisterMenuCallback("monitor_trafico", monitor_trafico);
 }

@@ -39,6 +39,14 @@ CtrlCallback temporada;
 CtrlCallback enviarfinde;
 CtrlCallback leerfinde;
 
+// Traffic monitor
+MenuCallback monitor_trafico;
+CtrlCallback monitor_cerrar;
+CtrlCallback monitor_pausa;
+CtrlCallback monitor_borrar;
+CtrlCallback monitor_filtro;
+CtrlCallback monitor_guardar;
+
 // Fills the platform's name -> callback table with all of the above.
 void registrar_callbacks();
 

@@ -9,6 +9,7 @@ constexpr int INFO = 2;
 constexpr int MEASURE = 3;
 constexpr int MAIN = 4;
 constexpr int TARIFF = 5;
+constexpr int MONITOR = 9;
 
 // ---- menu bar resource ----
 constexpr int MENUBAR = 1;
@@ -16,6 +17,8 @@ constexpr int MENUBAR_LANGUAGE = 2;
 constexpr int MENUBAR_LANGUAGE_1 = 3;
 constexpr int MENUBAR_LANGUAGE_2 = 4;
 constexpr int MENUBAR_INFO = 5;
+constexpr int MENUBAR_TOOLS = 10;
+constexpr int MENUBAR_TOOLS_MONITOR = 11;
 
 // ---- main panel ----
 constexpr int MAIN_CONFIG = 3;
@@ -121,3 +124,12 @@ constexpr int TARIFF_EXIT = 17;
 constexpr int TARIFF_NOTE_1 = 18;
 constexpr int TARIFF_FIELDS = 19;
 constexpr int TARIFF_NOTE_2 = 20;
+
+// ---- traffic monitor ----
+constexpr int MONITOR_LIST = 2;
+constexpr int MONITOR_PAUSE = 3;
+constexpr int MONITOR_CLEAR = 4;
+constexpr int MONITOR_SAVE = 5;
+constexpr int MONITOR_CLOSE = 6;
+constexpr int MONITOR_DIRECTION = 7;
+constexpr int MONITOR_FUNCTION = 8;

@@ -187,11 +187,18 @@ int SetTableColumnAttribute(int panel, int control, int column, int attribute,
                             const std::string& value);
 int GetTableColumnAttribute(int panel, int control, int column, int attribute, std::string& value);
 
-// Rings: inserts an item (index -1 appends). The first item inserted becomes
-// the selected one.
+// Rings and list boxes: inserts an item (index -1 appends). The first item
+// inserted into a ring becomes the selected one; a list box scrolled to its
+// end follows the items appended.
 int InsertListItem(int panel, int control, int index, const std::string& label, int value);
-// Number of items in a ring.
+// Number of items in a ring or a list box.
 int GetNumListItems(int panel, int control, int& count);
+// Removes `count` items from `index` on (a negative count: all to the end).
+int DeleteListItem(int panel, int control, int index, int count);
+// Removes every item.
+int ClearListCtrl(int panel, int control);
+// The text of a list box's item `index` (from 0).
+int GetLabelFromIndex(int panel, int control, int index, std::string& label);
 
 // ---- popups ---------------------------------------------------------------------
 // Modal message with one OK button; returns once the operator closed it.
@@ -204,6 +211,15 @@ int GenericMessagePopup(const std::string& title, const std::string& message,
                         const std::string& button1, const std::string& button2,
                         const std::string& button3, std::string* reply, int maxReplyLength,
                         int enterButton);
+
+// Modal file selection (a non-native file dialog): `defaultDir` and
+// `defaultName` preset it, `filter` is a Qt name filter ("Text (*.txt)"),
+// `save` chooses a file to write (asking before it replaces one) rather
+// than one to read. Returns 1 with `path` set when a file was chosen, 0
+// when cancelled (`path` untouched).
+int FileSelectPopup(const std::string& defaultDir, const std::string& defaultName,
+                    const std::string& filter, const std::string& title, bool save,
+                    std::string& path);
 
 // ---- callbacks invoked by hand -----------------------------------------------------
 // Raises `event` on a control as the program's own call, not an operator's

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "platform/ui.h"
+#include "platform/ui_seams.h"
 
 #include <QLabel>
 #include <QMenuBar>
@@ -27,7 +28,18 @@ class QApplication;
 
 namespace platform::ui_detail {
 
-enum class Kind { Button, Switch, IntNumeric, DoubleNumeric, String, Text, Ring, Table, Timer };
+enum class Kind {
+    Button,
+    Switch,
+    IntNumeric,
+    DoubleNumeric,
+    String,
+    Text,
+    Ring,
+    Table,
+    ListBox,
+    Timer
+};
 
 struct Control {
     int id = 0;
@@ -148,6 +160,10 @@ bool pressHeld();
 bool runHeldPress();
 // True when a modal window other than the one holding `w` is up.
 bool blockedByModal(const QWidget* w);
+
+// ---- popups (ui_popups.cpp) ----
+// The test seam's popup handler, or an empty function when popups are real.
+platform::PopupHandler popupHandler();
 
 // ---- timer ticks (ui_ticks.cpp) ----
 // A timer control's QTimer fired.

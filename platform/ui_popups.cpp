@@ -79,6 +79,10 @@ PopupAnswer runDialog(const PopupRequest& request, const std::vector<int>& numbe
 
 } // namespace
 
+platform::PopupHandler platform::ui_detail::popupHandler() {
+    return handler();
+}
+
 void platform::setPopupHandler(PopupHandler h) {
     handler() = std::move(h);
 }

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QResource>
@@ -149,6 +150,10 @@ bool classify(Control& c, QString* why) {
     }
     if (qobject_cast<QTableWidget*>(w)) {
         c.kind = Kind::Table;
+        return true;
+    }
+    if (qobject_cast<QListWidget*>(w)) {
+        c.kind = Kind::ListBox;
         return true;
     }
     if (w->metaObject() == &QWidget::staticMetaObject && w->property("timerInterval").isValid())

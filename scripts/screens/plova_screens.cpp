@@ -2,6 +2,7 @@
 // device and saves each panel as a PNG into the folder given as argument.
 #include "app/callbacks.h"
 #include "app/globales.h"
+#include "app/monitor.h"
 #include "app/plova.h"
 #include "platform/registry.h"
 #include "platform/rs232.h"
@@ -22,6 +23,7 @@ namespace {
 
 QString g_outDir;
 bool g_ok = true;
+sim::Slave* g_slave = nullptr;
 
 void settle() {
     for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
@@ -45,6 +47,8 @@ void tick(int panel, int control) { CallCtrlCallback(panel, control, EVENT_TIMER
 void walkThroughPanels() {
     shot(panel_principal, "main");
     commit(panel_principal, MAIN_LINK);
+    // The traffic monitor stays open beside the panels from here on.
+    CallMenuCallback(menu, MENUBAR_TOOLS_MONITOR);
 
     commit(panel_principal, MAIN_CONFIG);
     tick(panel_salidas, CONFIG_CLOCK_TIMER);
@@ -54,6 +58,12 @@ void walkThroughPanels() {
     commit(panel_principal, MAIN_READINGS);
     tick(panel_salidas, MEASURE_TIMER);
     shot(panel_salidas, "measure");
+    // An exception and a silent device, for the monitor to show.
+    g_slave->setFault(sim::Fault::Exception, 1);
+    tick(panel_salidas, MEASURE_TIMER);
+    g_slave->setFault(sim::Fault::Silent, 1);
+    tick(panel_salidas, MEASURE_TIMER);
+    shot(panel_monitor, "monitor");
     commit(panel_salidas, MEASURE_EXIT);
 
     // The Tariffs button is hidden in the default build; its callback opens
@@ -68,6 +78,7 @@ void walkThroughPanels() {
     shot(panel_salidas, "tariff-seasons");
     commit(panel_salidas, TARIFF_EXIT);
 
+    commit(panel_monitor, MONITOR_CLOSE);
     commit(panel_principal, MAIN_LINK);
     QuitUserInterface(0);
 }
@@ -89,6 +100,7 @@ int main(int argc, char** argv) {
     sim::DeviceModel model;
     sim::Slave slave(model, 1);
     sim::Server server(slave);
+    g_slave = &slave;
     const std::string com1 = server.openPty();
     if (com1.empty()) {
         std::fprintf(stderr, "no pseudo-terminal for the simulated device\n");

@@ -140,11 +140,19 @@ const Addressed kControls[] = {
     CTRL(TARIFF, TARIFF_NOTE_1, ""),
     CTRL(TARIFF, TARIFF_FIELDS, ""),
     CTRL(TARIFF, TARIFF_NOTE_2, ""),
+
+    CTRL(MONITOR, MONITOR_LIST, ""),
+    CTRL(MONITOR, MONITOR_PAUSE, "monitor_pausa"),
+    CTRL(MONITOR, MONITOR_CLEAR, "monitor_borrar"),
+    CTRL(MONITOR, MONITOR_SAVE, "monitor_guardar"),
+    CTRL(MONITOR, MONITOR_CLOSE, "monitor_cerrar"),
+    CTRL(MONITOR, MONITOR_DIRECTION, "monitor_filtro"),
+    CTRL(MONITOR, MONITOR_FUNCTION, "monitor_filtro"),
 };
 
 #undef CTRL
 
-const int kPanels[] = {CONFIG, INFO, MEASURE, MAIN, TARIFF};
+const int kPanels[] = {CONFIG, INFO, MEASURE, MAIN, TARIFF, MONITOR};
 
 // The numbers the program's panels, menus and controls are known by, written
 // out: a constant or a ctrlId that drifts from them fails here, whatever the
@@ -165,11 +173,14 @@ const Numero kRecursos[] = {
     NUM(MEASURE, 3),
     NUM(MAIN, 4),
     NUM(TARIFF, 5),
+    NUM(MONITOR, 9),
     NUM(MENUBAR, 1),
     NUM(MENUBAR_LANGUAGE, 2),
     NUM(MENUBAR_LANGUAGE_1, 3),
     NUM(MENUBAR_LANGUAGE_2, 4),
     NUM(MENUBAR_INFO, 5),
+    NUM(MENUBAR_TOOLS, 10),
+    NUM(MENUBAR_TOOLS_MONITOR, 11),
 };
 // Controls by panel resource number.
 const std::pair<int, Numero> kNumeros[] = {
@@ -229,6 +240,13 @@ const std::pair<int, Numero> kNumeros[] = {
     {5, NUM(TARIFF_NOTE_1, 18)},
     {5, NUM(TARIFF_FIELDS, 19)},
     {5, NUM(TARIFF_NOTE_2, 20)},
+    {9, NUM(MONITOR_LIST, 2)},
+    {9, NUM(MONITOR_PAUSE, 3)},
+    {9, NUM(MONITOR_CLEAR, 4)},
+    {9, NUM(MONITOR_SAVE, 5)},
+    {9, NUM(MONITOR_CLOSE, 6)},
+    {9, NUM(MONITOR_DIRECTION, 7)},
+    {9, NUM(MONITOR_FUNCTION, 8)},
 };
 #undef NUM
 
@@ -528,10 +546,11 @@ TEST_F(Resources, TariffTableNumbersItsEightBands) {
     EXPECT_EQ(mode, 0);
 }
 
-TEST_F(Resources, MenuBarHasTheLanguageMenuAndTheInformationEntry) {
+TEST_F(Resources, MenuBarHasTheLanguageToolsAndInformationMenus) {
     const int bar = LoadMenuBar(panel(MAIN), "plova.uir", MENUBAR);
     ASSERT_GT(bar, 0);
-    for (int id : {MENUBAR_LANGUAGE, MENUBAR_LANGUAGE_1, MENUBAR_LANGUAGE_2, MENUBAR_INFO}) {
+    for (int id : {MENUBAR_LANGUAGE, MENUBAR_LANGUAGE_1, MENUBAR_LANGUAGE_2, MENUBAR_INFO,
+                   MENUBAR_TOOLS, MENUBAR_TOOLS_MONITOR}) {
         SCOPED_TRACE(id);
         std::string name;
         EXPECT_EQ(GetMenuBarAttribute(bar, id, ATTR_MENU_NAME, name), 0);
@@ -540,7 +559,8 @@ TEST_F(Resources, MenuBarHasTheLanguageMenuAndTheInformationEntry) {
     // The menu bar now sits on the main panel; its entries carry their callbacks.
     const std::map<int, std::string> callbacks = {{MENUBAR_LANGUAGE_1, "idioma"},
                                                   {MENUBAR_LANGUAGE_2, "idioma"},
-                                                  {MENUBAR_INFO, "informacion"}};
+                                                  {MENUBAR_INFO, "informacion"},
+                                                  {MENUBAR_TOOLS_MONITOR, "monitor_trafico"}};
     std::map<int, std::string> found;
     for (const QAction* a : platform::panelWidget(panel(MAIN))->findChildren<QAction*>())
         if (a->property("ctrlId").isValid())

@@ -46,6 +46,7 @@ enum Kinds {
     PLAIN_RING = 13,
     NAMED = 14,
     EXIT = 15,
+    LIST = 16, // list box, label "&Log"
 };
 // Control IDs of the plain panel (plain.ui).
 enum Plain { PLAIN_BUTTON = 1, PLAIN_TIMER = 2 };

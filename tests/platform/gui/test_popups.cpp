@@ -150,3 +150,26 @@ TEST_F(GuiTest, RealQuestionAnswersEscapeWithItsLastButton) {
     whenModalIsUp([](QDialog* dialog) { buttonNamed(dialog, "OK")->click(); });
     EXPECT_EQ(MessagePopup("Error", "Nothing"), 0);
 }
+
+TEST_F(GuiTest, FileSelectionIsAnsweredByTheHandler) {
+    std::vector<PopupRequest> seen;
+    std::string answer;
+    platform::setPopupHandler([&](const PopupRequest& r) {
+        seen.push_back(r);
+        return PopupAnswer{1, answer};
+    });
+    std::string path = "untouched";
+    EXPECT_EQ(FileSelectPopup("/tmp", "a.txt", "Text (*.txt)", "Save", true, path), 0);
+    EXPECT_EQ(path, "untouched");
+    answer = "/tmp/b.txt";
+    EXPECT_EQ(FileSelectPopup("/tmp", "a.txt", "Text (*.txt)", "Open", false, path), 1);
+    EXPECT_EQ(path, "/tmp/b.txt");
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].kind, PopupRequest::Kind::File);
+    EXPECT_EQ(seen[0].title, "Save");
+    EXPECT_EQ(seen[0].message, "/tmp/a.txt");
+    EXPECT_EQ(seen[0].filter, "Text (*.txt)");
+    EXPECT_TRUE(seen[0].save);
+    EXPECT_FALSE(seen[1].save);
+    platform::setPopupHandler({});
+}
