@@ -10,6 +10,7 @@
 #pragma once
 
 #include "platform/ui.h"
+#include "platform/ui_seams.h"
 
 #include <QLabel>
 #include <QMenuBar>
@@ -27,7 +28,18 @@ class QApplication;
 
 namespace platform::ui_detail {
 
-enum class Kind { Button, Switch, IntNumeric, DoubleNumeric, String, Text, Ring, Table, Timer };
+enum class Kind {
+    Button,
+    Switch,
+    IntNumeric,
+    DoubleNumeric,
+    String,
+    Text,
+    Ring,
+    Table,
+    Timer,
+    Progress
+};
 
 struct Control {
     int id = 0;
@@ -202,6 +214,11 @@ QString formatDouble(double v, int precision);
 void applyRowsInUse(Control& c);
 void setTimerState(Control& c, double interval, bool enabled);
 QString stripMnemonic(const QString& text);
+
+// ---- popups (ui_popups.cpp) ----
+// The installed popup handler's answer to `request`; *answered is false (and
+// the answer empty) when no handler is installed.
+PopupAnswer answerByHandler(const PopupRequest& request, bool* answered);
 
 // ---- helpers ----
 // Attributes that only set looks: accepted, remembered and otherwise ignored.

@@ -218,6 +218,7 @@ void wireControl(int panel, Control& c) {
     }
     case Kind::Text:
     case Kind::Table:
+    case Kind::Progress:
         break;
     }
 }

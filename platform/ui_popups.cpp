@@ -83,6 +83,14 @@ void platform::setPopupHandler(PopupHandler h) {
     handler() = std::move(h);
 }
 
+platform::PopupAnswer platform::ui_detail::answerByHandler(const PopupRequest& request,
+                                                           bool* answered) {
+    *answered = static_cast<bool>(handler());
+    if (!*answered) return {};
+    const auto h = handler(); // the handler may replace itself
+    return h(request);
+}
+
 int MessagePopup(const std::string& title, const std::string& message) {
     endBusyCursor(); // a popup is answered with the normal cursor
     PopupRequest request;

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QResource>
 #include <QSpinBox>
@@ -149,6 +150,10 @@ bool classify(Control& c, QString* why) {
     }
     if (qobject_cast<QTableWidget*>(w)) {
         c.kind = Kind::Table;
+        return true;
+    }
+    if (qobject_cast<QProgressBar*>(w)) {
+        c.kind = Kind::Progress;
         return true;
     }
     if (w->metaObject() == &QWidget::staticMetaObject && w->property("timerInterval").isValid())

@@ -11,7 +11,9 @@ class QWidget; // Qt's, declared here so the seams below never name a platform::
 namespace platform {
 
 struct PopupRequest {
-    enum class Kind { Message, Generic } kind = Kind::Message;
+    // File: a FileSelectPopup; `message` holds the proposed path (directory
+    // and name), and the answer's `reply` is the chosen path, "" for cancel.
+    enum class Kind { Message, Generic, File } kind = Kind::Message;
     std::string title;
     std::string message;
     std::vector<std::string> buttons; // texts as shown ("OK" for a message popup)

@@ -1,0 +1,48 @@
+// The file-choice popup. With a popup handler installed (tests) the handler
+// answers with the path instead of the operator.
+#include "platform/ui.h"
+#include "platform/ui_internal.h"
+#include "platform/ui_seams.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QPointer>
+
+using namespace platform::ui_detail;
+
+int FileSelectPopup(const std::string& defaultDir, const std::string& defaultName,
+                    const std::string& filter, const std::string& title, bool save,
+                    std::string& path) {
+    endBusyCursor();
+    platform::PopupRequest request;
+    request.kind = platform::PopupRequest::Kind::File;
+    request.title = title;
+    request.message =
+        defaultDir.empty() ? defaultName : ss(QDir(qs(defaultDir)).filePath(qs(defaultName)));
+    bool answered = false;
+    const platform::PopupAnswer answer = answerByHandler(request, &answered);
+    std::string chosen;
+    if (answered) {
+        chosen = answer.reply;
+    } else {
+        if (!ensureInit()) return UIE_NOT_INIT;
+        // The dialog goes with the window it sits over, should a callback discard it.
+        const QPointer<QFileDialog> dialog =
+            new QFileDialog(QApplication::activeWindow(), qs(title), qs(defaultDir), qs(filter));
+        dialog->setOption(QFileDialog::DontUseNativeDialog);
+        dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        if (!defaultName.empty()) dialog->selectFile(qs(defaultName));
+        const int code = dialog->exec();
+        if (dialog) {
+            const QStringList files = dialog->selectedFiles();
+            if (code == QDialog::Accepted && !files.isEmpty()) chosen = ss(files.front());
+            delete dialog.data();
+        }
+    }
+    popupClosed();
+    if (chosen.empty()) return 0;
+    path = chosen;
+    return 1;
+}
