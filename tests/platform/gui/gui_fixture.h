@@ -46,6 +46,7 @@ enum Kinds {
     PLAIN_RING = 13,
     NAMED = 14,
     EXIT = 15,
+    PROGRESS = 16, // 0-100
 };
 // Control IDs of the plain panel (plain.ui).
 enum Plain { PLAIN_BUTTON = 1, PLAIN_TIMER = 2 };
