@@ -38,6 +38,16 @@ CtrlCallback leeperfil;
 CtrlCallback temporada;
 CtrlCallback enviarfinde;
 CtrlCallback leerfinde;
+// Tariff panel: the whole calendar, its progress and results panels
+CtrlCallback leer_calendario;
+CtrlCallback enviar_calendario;
+CtrlCallback comparar_calendario;
+CtrlCallback abrir_calendario;
+CtrlCallback guardar_calendario;
+CtrlCallback tomar_lista;
+CtrlCallback enviar_a_varios;
+CtrlCallback guardar_csv_varios;
+CtrlCallback cerrar_resultados;
 
 // Traffic monitor
 MenuCallback monitor_trafico;

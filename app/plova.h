@@ -10,6 +10,8 @@ constexpr int MEASURE = 3;
 constexpr int MAIN = 4;
 constexpr int TARIFF = 5;
 constexpr int MONITOR = 9;
+constexpr int PROGRESS = 6;
+constexpr int RESULTS = 7;
 
 // ---- menu bar resource ----
 constexpr int MENUBAR = 1;
@@ -133,3 +135,23 @@ constexpr int MONITOR_SAVE = 5;
 constexpr int MONITOR_CLOSE = 6;
 constexpr int MONITOR_DIRECTION = 7;
 constexpr int MONITOR_FUNCTION = 8;
+constexpr int TARIFF_CALENDAR_TITLE = 60;
+constexpr int TARIFF_READ_ALL = 61;
+constexpr int TARIFF_SEND_ALL = 62;
+constexpr int TARIFF_COMPARE = 63;
+constexpr int TARIFF_OPEN_FILE = 64;
+constexpr int TARIFF_SAVE_FILE = 65;
+constexpr int TARIFF_TAKE_LIST = 66;
+constexpr int TARIFF_FLEET_IDS = 67;
+constexpr int TARIFF_SEND_FLEET = 68;
+constexpr int TARIFF_CALENDAR_STATE = 69;
+
+// ---- progress panel ----
+constexpr int PROGRESS_STEP = 2;
+constexpr int PROGRESS_BAR = 3;
+constexpr int PROGRESS_CANCEL = 4;
+
+// ---- results panel ----
+constexpr int RESULTS_TEXT = 2;
+constexpr int RESULTS_SAVE_CSV = 3;
+constexpr int RESULTS_CLOSE = 4;

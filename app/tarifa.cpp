@@ -1,6 +1,7 @@
 // The tariff panel: its shared state, opening it in profile mode and closing it.
 #include "app/tarifa.h"
 
+#include "app/calendario_tarifa.h"
 #include "app/callbacks.h"
 #include "app/globales.h"
 #include "app/plova.h"
@@ -88,6 +89,7 @@ int tarifa(int, int, int event, void*, int, int) {
 
     tramo = 0;
     poner_filas_en_uso(0);
+    rotular_calendario(p);
     return 0;
 }
 

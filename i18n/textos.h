@@ -95,6 +95,67 @@ inline constexpr int TXT_SIN_RESPUESTA_TRAS = 716;
 inline constexpr int TXT_CONEXION_CERRADA = 717;
 inline constexpr int TXT_FICHERO_NO_GUARDADO = 718; // then the path and the reason
 inline constexpr int TXT_FILTRO_TEXTO = 719;        // file filter of the monitor's Save
+// The tariff panel's whole-calendar tools.
+inline constexpr int TXT_CALENDARIO_COMPLETO = 600;
+inline constexpr int TXT_LEER_TODO = 601;
+inline constexpr int TXT_ENVIAR_TODO = 602;
+inline constexpr int TXT_COMPARAR = 603;
+inline constexpr int TXT_ABRIR_FICHERO = 604;
+inline constexpr int TXT_GUARDAR_FICHERO = 605;
+inline constexpr int TXT_TOMAR_LISTA = 606;
+inline constexpr int TXT_IDENTIDADES = 607;
+inline constexpr int TXT_ENVIAR_VARIOS = 608;
+inline constexpr int TXT_SIN_CALENDARIO = 609;
+inline constexpr int TXT_CALENDARIO_DEL_EQUIPO = 610;
+inline constexpr int TXT_CALENDARIO_DEL_FICHERO = 611;
+inline constexpr int TXT_CALENDARIO_GUARDADO = 612;
+inline constexpr int TXT_CALENDARIO_DEL_PANEL = 613;
+inline constexpr int TXT_PROGRESO = 614;
+inline constexpr int TXT_LEYENDO = 615;
+inline constexpr int TXT_ESCRIBIENDO = 616;
+inline constexpr int TXT_PERFIL_FINDE = 617;
+inline constexpr int TXT_CANCELADO = 618;
+inline constexpr int TXT_PASOS_HECHOS = 619;
+inline constexpr int TXT_YA_ESCRITO = 620;
+inline constexpr int TXT_NADA_ESCRITO = 621;
+inline constexpr int TXT_CALENDARIO_SIN_CAMBIOS = 622;
+inline constexpr int TXT_IDENTICO = 623;
+inline constexpr int TXT_DIFERENCIAS = 624;
+inline constexpr int TXT_TRAMO = 625;
+inline constexpr int TXT_EN_PANEL = 626;
+inline constexpr int TXT_EN_EQUIPO = 627;
+inline constexpr int TXT_NINGUNO = 628;
+inline constexpr int TXT_COMPARACION = 629;
+inline constexpr int TXT_VERIFICACION = 630;
+inline constexpr int TXT_FICHERO_CALENDARIO = 631;
+inline constexpr int TXT_NO_SE_LEE = 632;
+inline constexpr int TXT_NO_SE_ESCRIBE = 633;
+inline constexpr int TXT_FICHERO_NO_VALIDO = 634;
+inline constexpr int TXT_ERR_SINTAXIS = 635;
+inline constexpr int TXT_ERR_FALTA = 636;
+inline constexpr int TXT_ERR_TIPO = 637;
+inline constexpr int TXT_ERR_RANGO = 638;
+inline constexpr int TXT_ERR_FORMATO = 639;
+inline constexpr int TXT_ERR_VERSION = 640;
+inline constexpr int TXT_ERR_CANTIDAD = 641;
+inline constexpr int TXT_ERR_DESCONOCIDO = 642;
+inline constexpr int TXT_ERR_HORA = 643;
+inline constexpr int TXT_ERR_FECHA = 644;
+inline constexpr int TXT_LINEA = 645;
+inline constexpr int TXT_CALENDARIO_NO_VALIDO = 646;
+inline constexpr int TXT_LISTA_NO_VALIDA = 647;
+inline constexpr int TXT_POSICION = 648;
+inline constexpr int TXT_ERR_NUMERO = 649;
+inline constexpr int TXT_ERR_AL_REVES = 650;
+inline constexpr int TXT_ERR_REPETIDA = 651;
+inline constexpr int TXT_ERR_VACIA = 652;
+inline constexpr int TXT_ENVIADO_VERIFICADO = 653;
+inline constexpr int TXT_DIFIERE = 654;
+inline constexpr int TXT_RESULTADO = 655;
+inline constexpr int TXT_GUARDAR_CSV = 656;
+inline constexpr int TXT_CERRAR = 657;
+inline constexpr int TXT_ENVIO_VARIOS = 658;
+inline constexpr int TXT_NO_HECHO = 659;
 
 // Every entry above, in the same order.
 inline constexpr std::array TEXTOS_USADOS = {
@@ -186,6 +247,66 @@ inline constexpr std::array TEXTOS_USADOS = {
     TXT_CONEXION_CERRADA,
     TXT_FICHERO_NO_GUARDADO,
     TXT_FILTRO_TEXTO,
+    TXT_CALENDARIO_COMPLETO,
+    TXT_LEER_TODO,
+    TXT_ENVIAR_TODO,
+    TXT_COMPARAR,
+    TXT_ABRIR_FICHERO,
+    TXT_GUARDAR_FICHERO,
+    TXT_TOMAR_LISTA,
+    TXT_IDENTIDADES,
+    TXT_ENVIAR_VARIOS,
+    TXT_SIN_CALENDARIO,
+    TXT_CALENDARIO_DEL_EQUIPO,
+    TXT_CALENDARIO_DEL_FICHERO,
+    TXT_CALENDARIO_GUARDADO,
+    TXT_CALENDARIO_DEL_PANEL,
+    TXT_PROGRESO,
+    TXT_LEYENDO,
+    TXT_ESCRIBIENDO,
+    TXT_PERFIL_FINDE,
+    TXT_CANCELADO,
+    TXT_PASOS_HECHOS,
+    TXT_YA_ESCRITO,
+    TXT_NADA_ESCRITO,
+    TXT_CALENDARIO_SIN_CAMBIOS,
+    TXT_IDENTICO,
+    TXT_DIFERENCIAS,
+    TXT_TRAMO,
+    TXT_EN_PANEL,
+    TXT_EN_EQUIPO,
+    TXT_NINGUNO,
+    TXT_COMPARACION,
+    TXT_VERIFICACION,
+    TXT_FICHERO_CALENDARIO,
+    TXT_NO_SE_LEE,
+    TXT_NO_SE_ESCRIBE,
+    TXT_FICHERO_NO_VALIDO,
+    TXT_ERR_SINTAXIS,
+    TXT_ERR_FALTA,
+    TXT_ERR_TIPO,
+    TXT_ERR_RANGO,
+    TXT_ERR_FORMATO,
+    TXT_ERR_VERSION,
+    TXT_ERR_CANTIDAD,
+    TXT_ERR_DESCONOCIDO,
+    TXT_ERR_HORA,
+    TXT_ERR_FECHA,
+    TXT_LINEA,
+    TXT_CALENDARIO_NO_VALIDO,
+    TXT_LISTA_NO_VALIDA,
+    TXT_POSICION,
+    TXT_ERR_NUMERO,
+    TXT_ERR_AL_REVES,
+    TXT_ERR_REPETIDA,
+    TXT_ERR_VACIA,
+    TXT_ENVIADO_VERIFICADO,
+    TXT_DIFIERE,
+    TXT_RESULTADO,
+    TXT_GUARDAR_CSV,
+    TXT_CERRAR,
+    TXT_ENVIO_VARIOS,
+    TXT_NO_HECHO,
 };
 
 // Ascending, like the names above: a number listed twice does not compile.

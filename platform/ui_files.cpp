@@ -1,5 +1,7 @@
-// The file-selection popup, over Qt's own (non-native) file dialog so that
-// it looks and works the same everywhere, offscreen and under Xvfb included.
+// The file-choice popup, over Qt's own (non-native) file dialog so that it
+// looks and works the same everywhere, offscreen and under Xvfb included. With
+// a popup handler installed (tests) the handler answers with the path instead
+// of the operator.
 #include "platform/ui.h"
 #include "platform/ui_internal.h"
 #include "platform/ui_seams.h"
@@ -15,33 +17,36 @@ int FileSelectPopup(const std::string& defaultDir, const std::string& defaultNam
                     const std::string& filter, const std::string& title, bool save,
                     std::string& path) {
     endBusyCursor();
-    const QString start = QDir(qs(defaultDir)).filePath(qs(defaultName));
-    QString chosen;
-    if (const auto h = popupHandler()) {
-        platform::PopupRequest request;
-        request.kind = platform::PopupRequest::Kind::File;
-        request.title = title;
-        request.message = ss(start);
-        request.filter = filter;
-        request.save = save;
-        chosen = qs(h(request).reply);
+    platform::PopupRequest request;
+    request.kind = platform::PopupRequest::Kind::File;
+    request.title = title;
+    request.filter = filter;
+    request.save = save;
+    request.message =
+        defaultDir.empty() ? defaultName : ss(QDir(qs(defaultDir)).filePath(qs(defaultName)));
+    bool answered = false;
+    const platform::PopupAnswer answer = answerByHandler(request, &answered);
+    std::string chosen;
+    if (answered) {
+        chosen = answer.reply;
     } else {
         if (!ensureInit()) return UIE_NOT_INIT;
+        // The dialog goes with the window it sits over, should a callback discard it.
         const QPointer<QFileDialog> dialog =
-            new QFileDialog(QApplication::activeWindow(), qs(title), start, qs(filter));
+            new QFileDialog(QApplication::activeWindow(), qs(title), qs(defaultDir), qs(filter));
         dialog->setOption(QFileDialog::DontUseNativeDialog);
         dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
         if (!defaultName.empty()) dialog->selectFile(qs(defaultName));
         const int code = dialog->exec();
         if (dialog) {
-            if (code == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
-                chosen = dialog->selectedFiles().constFirst();
+            const QStringList files = dialog->selectedFiles();
+            if (code == QDialog::Accepted && !files.isEmpty()) chosen = ss(files.front());
             delete dialog.data();
         }
     }
     popupClosed();
-    if (chosen.isEmpty()) return 0;
-    path = ss(chosen);
+    if (chosen.empty()) return 0;
+    path = chosen;
     return 1;
 }

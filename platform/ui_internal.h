@@ -38,7 +38,8 @@ enum class Kind {
     Ring,
     Table,
     ListBox,
-    Timer
+    Timer,
+    Progress
 };
 
 struct Control {
@@ -161,10 +162,6 @@ bool runHeldPress();
 // True when a modal window other than the one holding `w` is up.
 bool blockedByModal(const QWidget* w);
 
-// ---- popups (ui_popups.cpp) ----
-// The test seam's popup handler, or an empty function when popups are real.
-platform::PopupHandler popupHandler();
-
 // ---- timer ticks (ui_ticks.cpp) ----
 // A timer control's QTimer fired.
 void timerFired(int panel, int control);
@@ -218,6 +215,11 @@ QString formatDouble(double v, int precision);
 void applyRowsInUse(Control& c);
 void setTimerState(Control& c, double interval, bool enabled);
 QString stripMnemonic(const QString& text);
+
+// ---- popups (ui_popups.cpp) ----
+// The installed popup handler's answer to `request`; *answered is false (and
+// the answer empty) when no handler is installed.
+PopupAnswer answerByHandler(const PopupRequest& request, bool* answered);
 
 // ---- helpers ----
 // Attributes that only set looks: accepted, remembered and otherwise ignored.

@@ -79,12 +79,16 @@ PopupAnswer runDialog(const PopupRequest& request, const std::vector<int>& numbe
 
 } // namespace
 
-platform::PopupHandler platform::ui_detail::popupHandler() {
-    return handler();
-}
-
 void platform::setPopupHandler(PopupHandler h) {
     handler() = std::move(h);
+}
+
+platform::PopupAnswer platform::ui_detail::answerByHandler(const PopupRequest& request,
+                                                           bool* answered) {
+    *answered = static_cast<bool>(handler());
+    if (!*answered) return {};
+    const auto h = handler(); // the handler may replace itself
+    return h(request);
 }
 
 int MessagePopup(const std::string& title, const std::string& message) {

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QResource>
 #include <QSpinBox>
@@ -154,6 +155,10 @@ bool classify(Control& c, QString* why) {
     }
     if (qobject_cast<QListWidget*>(w)) {
         c.kind = Kind::ListBox;
+        return true;
+    }
+    if (qobject_cast<QProgressBar*>(w)) {
+        c.kind = Kind::Progress;
         return true;
     }
     if (w->metaObject() == &QWidget::staticMetaObject && w->property("timerInterval").isValid())

@@ -1,5 +1,6 @@
 // Drives the program's start-up and panels against an in-process simulated
 // device and saves each panel as a PNG into the folder given as argument.
+#include "app/calendario_tarifa.h"
 #include "app/callbacks.h"
 #include "app/globales.h"
 #include "app/monitor.h"
@@ -76,6 +77,17 @@ void walkThroughPanels() {
     commit(panel_salidas, TARIFF_MODE); // the mode question is answered with its first button
     commit(panel_salidas, TARIFF_READ);
     shot(panel_salidas, "tariff-seasons");
+    SetCtrlVal(panel_salidas, TARIFF_MODE, 0);
+    commit(panel_salidas, TARIFF_MODE);
+
+    // The whole calendar of device 1, then sent to the devices of one bus:
+    // 1 and 5 answer, 9 is not there.
+    commit(panel_salidas, TARIFF_READ_ALL);
+    SetCtrlVal(panel_salidas, TARIFF_FLEET_IDS, "1, 5, 9");
+    shot(panel_salidas, "tariff-calendar");
+    commit(panel_salidas, TARIFF_SEND_FLEET);
+    shot(panel_resultados, "tariff-fleet");
+    commit(panel_resultados, RESULTS_CLOSE);
     commit(panel_salidas, TARIFF_EXIT);
 
     commit(panel_monitor, MONITOR_CLOSE);
@@ -101,6 +113,10 @@ int main(int argc, char** argv) {
     sim::Slave slave(model, 1);
     sim::Server server(slave);
     g_slave = &slave;
+    // A second device on the same line, for the send to several devices.
+    sim::DeviceModel model5;
+    sim::Slave slave5(model5, 5);
+    server.addSlave(slave5);
     const std::string com1 = server.openPty();
     if (com1.empty()) {
         std::fprintf(stderr, "no pseudo-terminal for the simulated device\n");

@@ -148,11 +148,29 @@ const Addressed kControls[] = {
     CTRL(MONITOR, MONITOR_CLOSE, "monitor_cerrar"),
     CTRL(MONITOR, MONITOR_DIRECTION, "monitor_filtro"),
     CTRL(MONITOR, MONITOR_FUNCTION, "monitor_filtro"),
+    CTRL(TARIFF, TARIFF_CALENDAR_TITLE, ""),
+    CTRL(TARIFF, TARIFF_READ_ALL, "leer_calendario"),
+    CTRL(TARIFF, TARIFF_SEND_ALL, "enviar_calendario"),
+    CTRL(TARIFF, TARIFF_COMPARE, "comparar_calendario"),
+    CTRL(TARIFF, TARIFF_OPEN_FILE, "abrir_calendario"),
+    CTRL(TARIFF, TARIFF_SAVE_FILE, "guardar_calendario"),
+    CTRL(TARIFF, TARIFF_TAKE_LIST, "tomar_lista"),
+    CTRL(TARIFF, TARIFF_FLEET_IDS, ""),
+    CTRL(TARIFF, TARIFF_SEND_FLEET, "enviar_a_varios"),
+    CTRL(TARIFF, TARIFF_CALENDAR_STATE, ""),
+
+    CTRL(PROGRESS, PROGRESS_STEP, ""),
+    CTRL(PROGRESS, PROGRESS_BAR, ""),
+    CTRL(PROGRESS, PROGRESS_CANCEL, ""),
+
+    CTRL(RESULTS, RESULTS_TEXT, ""),
+    CTRL(RESULTS, RESULTS_SAVE_CSV, "guardar_csv_varios"),
+    CTRL(RESULTS, RESULTS_CLOSE, "cerrar_resultados"),
 };
 
 #undef CTRL
 
-const int kPanels[] = {CONFIG, INFO, MEASURE, MAIN, TARIFF, MONITOR};
+const int kPanels[] = {CONFIG, INFO, MEASURE, MAIN, TARIFF, PROGRESS, RESULTS, MONITOR};
 
 // The numbers the program's panels, menus and controls are known by, written
 // out: a constant or a ctrlId that drifts from them fails here, whatever the
@@ -174,6 +192,8 @@ const Numero kRecursos[] = {
     NUM(MAIN, 4),
     NUM(TARIFF, 5),
     NUM(MONITOR, 9),
+    NUM(PROGRESS, 6),
+    NUM(RESULTS, 7),
     NUM(MENUBAR, 1),
     NUM(MENUBAR_LANGUAGE, 2),
     NUM(MENUBAR_LANGUAGE_1, 3),
@@ -247,6 +267,22 @@ const std::pair<int, Numero> kNumeros[] = {
     {9, NUM(MONITOR_CLOSE, 6)},
     {9, NUM(MONITOR_DIRECTION, 7)},
     {9, NUM(MONITOR_FUNCTION, 8)},
+    {5, NUM(TARIFF_CALENDAR_TITLE, 60)},
+    {5, NUM(TARIFF_READ_ALL, 61)},
+    {5, NUM(TARIFF_SEND_ALL, 62)},
+    {5, NUM(TARIFF_COMPARE, 63)},
+    {5, NUM(TARIFF_OPEN_FILE, 64)},
+    {5, NUM(TARIFF_SAVE_FILE, 65)},
+    {5, NUM(TARIFF_TAKE_LIST, 66)},
+    {5, NUM(TARIFF_FLEET_IDS, 67)},
+    {5, NUM(TARIFF_SEND_FLEET, 68)},
+    {5, NUM(TARIFF_CALENDAR_STATE, 69)},
+    {6, NUM(PROGRESS_STEP, 2)},
+    {6, NUM(PROGRESS_BAR, 3)},
+    {6, NUM(PROGRESS_CANCEL, 4)},
+    {7, NUM(RESULTS_TEXT, 2)},
+    {7, NUM(RESULTS_SAVE_CSV, 3)},
+    {7, NUM(RESULTS_CLOSE, 4)},
 };
 #undef NUM
 

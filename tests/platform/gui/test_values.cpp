@@ -56,6 +56,17 @@ TEST_F(GuiTest, IntegerControlsTakeTheirValueIntoTheirRange) {
     EXPECT_TRUE(recorder().commits.empty()) << "the program's own sets raise no commit";
 }
 
+TEST_F(GuiTest, ProgressBarShowsTheNearestEndOfItsRange) {
+    const int panel = load(kKindsPanel);
+    for (const auto& [set, get] : {std::pair{40, 40}, {100, 100}, {150, 100}, {-5, 0}}) {
+        SCOPED_TRACE(set);
+        EXPECT_EQ(SetCtrlVal(panel, PROGRESS, set), 0);
+        int value = -1;
+        EXPECT_EQ(GetCtrlVal(panel, PROGRESS, value), 0);
+        EXPECT_EQ(value, get);
+    }
+}
+
 TEST_F(GuiTest, RingRefusesAValueNoItemHas) {
     const int panel = load(kKindsPanel);
     ASSERT_EQ(SetCtrlVal(panel, PORT, 2), 0);
