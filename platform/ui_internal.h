@@ -10,6 +10,7 @@
 #pragma once
 
 #include "platform/ui.h"
+#include "platform/ui_seams.h"
 
 #include <QLabel>
 #include <QMenuBar>
@@ -179,6 +180,10 @@ void endBusyCursor();
 int raiseMenuEvent(int menuBar, int item);
 // Whether the item's action and the panel holding its menu bar can be used.
 bool menuItemUsable(int menuBar, int item);
+
+// ---- popups (ui_popups.cpp) ----
+// The test handler that answers popups instead of the operator (empty: none).
+platform::PopupHandler& popupHandler();
 
 // ---- the GUI's start (ui_display.cpp) ----
 // Builds the QApplication, or returns nullptr having said on stderr why no
