@@ -28,6 +28,11 @@ CtrlCallback salida_medida;
 CtrlCallback medida_continua;
 CtrlCallback parada;
 CtrlCallback timer;
+// Measurement panel: recording and the trend window
+CtrlCallback registrar_medidas;
+CtrlCallback tendencia;
+CtrlCallback tendencia_elegir;
+CtrlCallback salida_tendencia;
 // Tariff panel
 CtrlCallback tarifa;
 CtrlCallback salida_tarifa;

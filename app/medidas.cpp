@@ -4,13 +4,17 @@
 // answers.
 #include "app/callbacks.h"
 #include "app/globales.h"
+#include "app/magnitudes.h"
 #include "app/plova.h"
+#include "app/registro.h"
+#include "app/tendencia.h"
 #include "device/comandos_plova.h"
 #include "device/registros.h"
 #include "i18n/idioma.h"
 #include "i18n/textos.h"
 #include "link/puerto.h"
 #include "platform/ui.h"
+#include "platform/util.h"
 
 #include <array>
 #include <cstddef>
@@ -94,14 +98,28 @@ constexpr bool tablas_coherentes() {
 }
 static_assert(tablas_coherentes());
 
-// Shows the floats of read `l`, now in recibo. The value goes unchanged to
-// its control, NaN and infinities included: the control shows them as text.
-void mostrar(const Lectura& l) {
+// The quantities recorded and charted are the measurements shown here.
+constexpr bool magnitudes_coherentes() {
+    if (MAGNITUDES.size() != MEDIDAS.size()) return false;
+    for (const auto& m : MEDIDAS) {
+        const std::size_t i = indice_magnitud(m.registro);
+        if (i == NUM_MAGNITUDES || MAGNITUDES[i].control != m.control) return false;
+    }
+    return true;
+}
+static_assert(magnitudes_coherentes());
+
+// Shows the floats of read `l`, now in recibo, and keeps them in `ciclo`.
+// The value goes unchanged to its control, NaN and infinities included: the
+// control shows them as text.
+void mostrar(const Lectura& l, ValoresCiclo& ciclo) {
     for (const auto& m : MEDIDAS)
-        if (dentro(m, l))
-            SetCtrlVal(
-                panel_salidas, m.control,
-                static_cast<double>(float_leido(recibo, (m.registro - l.primero) / NUM_FLOAT)));
+        if (dentro(m, l)) {
+            const float v = float_leido(recibo, (m.registro - l.primero) / NUM_FLOAT);
+            SetCtrlVal(panel_salidas, m.control, static_cast<double>(v));
+            const std::size_t i = indice_magnitud(m.registro);
+            if (i < ciclo.size()) ciclo[i] = v;
+        }
 }
 
 } // namespace
@@ -116,6 +134,8 @@ int medidas(int, int, int event, void*, int, int) {
     for (const auto& r : ROTULOS)
         SetCtrlVal(p, r.control, texto_etiqueta(r.texto));
     SetCtrlAttribute(p, MEASURE_STOP, ATTR_LABEL_TEXT, texto_etiqueta(TXT_DETENER));
+    rotular_registro(p);
+    SetCtrlAttribute(p, MEASURE_TREND, ATTR_LABEL_TEXT, texto_etiqueta(TXT_TENDENCIA));
     // No read here: the first cycle comes with the timer's first tick.
     return 0;
 }
@@ -123,6 +143,7 @@ int medidas(int, int, int event, void*, int, int) {
 int medida_continua(int, int, int event, void*, int, int) {
     if (event != EVENT_TIMER_TICK) return 0;
 
+    ValoresCiclo ciclo{};
     for (std::size_t n = 0; n < LECTURAS.size(); ++n) {
         // Stop or Exit pressed during an exchange waits for this callback:
         // the cycle ends here, so the press runs right after that exchange
@@ -144,9 +165,13 @@ int medida_continua(int, int, int event, void*, int, int) {
         // The device that answered is the one the rest of the cycle (and the
         // next cycles) talks to, even when MAIN_ID broadcast.
         if (n == 0) identidad = direccion_leida(recibo);
-        mostrar(l);
+        mostrar(l, ciclo);
     }
     SetCtrlAttribute(panel_salidas, MEASURE_TIMER, ATTR_INTERVAL, INTERVALO_CICLO);
+    // Only a complete cycle is recorded and charted.
+    const std::tm hora = platform::localNow();
+    tendencia_ciclo(hora, ciclo);
+    registrar_ciclo(hora, ciclo);
     return 0;
 }
 
@@ -167,7 +192,10 @@ int parada(int, int, int event, void*, int, int) {
 
 int salida_medida(int, int, int event, void*, int, int) {
     if (event != EVENT_COMMIT) return 0;
-    volver_al_panel_principal(); // the measurement timer goes with the panel
+    // Recording and the trend end with the panel, as does its timer.
+    terminar_registro();
+    terminar_tendencia();
+    volver_al_panel_principal();
     return 0;
 }
 

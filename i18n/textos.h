@@ -156,6 +156,22 @@ inline constexpr int TXT_GUARDAR_CSV = 656;
 inline constexpr int TXT_CERRAR = 657;
 inline constexpr int TXT_ENVIO_VARIOS = 658;
 inline constexpr int TXT_NO_HECHO = 659;
+// Recorded measurements and their trend chart.
+inline constexpr int TXT_REGISTRAR = 660;        // on the Record button while not recording
+inline constexpr int TXT_DEJAR_REGISTRAR = 661;  // on it while recording
+inline constexpr int TXT_TENDENCIA = 662;        // the Trend button
+inline constexpr int TXT_FICHERO_REGISTRO = 663; // title of the file choice
+inline constexpr int TXT_REGISTRANDO_EN = 664;   // before the path while recording
+inline constexpr int TXT_FECHA_HORA = 665;       // first column of a recording
+inline constexpr int TXT_FICHEROS_CSV = 666;     // file filter name
+inline constexpr int TXT_NO_SE_PUEDE_REGISTRAR = 667;
+inline constexpr int TXT_FICHERO_OTROS_DATOS = 668;
+inline constexpr int TXT_REGISTRO_DETENIDO = 669;
+inline constexpr int TXT_TITULO_TENDENCIA = 670;
+inline constexpr int TXT_ULTIMOS_MINUTOS = 671;
+inline constexpr int TXT_CERRAR = 672;
+inline constexpr int TXT_NOTA_TENDENCIA = 673;
+inline constexpr int TXT_SIN_GRAFICO = 674; // the chart library could not be loaded
 
 // Every entry above, in the same order.
 inline constexpr std::array TEXTOS_USADOS = {
@@ -307,6 +323,21 @@ inline constexpr std::array TEXTOS_USADOS = {
     TXT_CERRAR,
     TXT_ENVIO_VARIOS,
     TXT_NO_HECHO,
+    TXT_REGISTRAR,
+    TXT_DEJAR_REGISTRAR,
+    TXT_TENDENCIA,
+    TXT_FICHERO_REGISTRO,
+    TXT_REGISTRANDO_EN,
+    TXT_FECHA_HORA,
+    TXT_FICHEROS_CSV,
+    TXT_NO_SE_PUEDE_REGISTRAR,
+    TXT_FICHERO_OTROS_DATOS,
+    TXT_REGISTRO_DETENIDO,
+    TXT_TITULO_TENDENCIA,
+    TXT_ULTIMOS_MINUTOS,
+    TXT_CERRAR,
+    TXT_NOTA_TENDENCIA,
+    TXT_SIN_GRAFICO,
 };
 
 // Ascending, like the names above: a number listed twice does not compile.

@@ -229,6 +229,14 @@ int FileSelectPopup(const std::string& defaultDir, const std::string& defaultNam
                     const std::string& filter, const std::string& title, bool save,
                     std::string& path);
 
+// Modal file selection. `defaultDir` empty means the operator's documents
+// folder; `filter` is a name filter such as "CSV (*.csv)"; `save` asks for a
+// file to write (it need not exist) rather than one to open. Returns 1 and
+// sets `path` when a file was chosen, 0 when the operator cancelled.
+int FileSelectPopup(const std::string& defaultDir, const std::string& defaultName,
+                    const std::string& filter, const std::string& title, bool save,
+                    std::string& path);
+
 // ---- callbacks invoked by hand -----------------------------------------------------
 // Raises `event` on a control as the program's own call, not an operator's
 // press: a commit runs its callback at once, even inside another callback;

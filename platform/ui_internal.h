@@ -193,6 +193,10 @@ int raiseMenuEvent(int menuBar, int item);
 // Whether the item's action and the panel holding its menu bar can be used.
 bool menuItemUsable(int menuBar, int item);
 
+// ---- popups (ui_popups.cpp) ----
+// The test handler that answers popups instead of the operator (empty: none).
+platform::PopupHandler& popupHandler();
+
 // ---- the GUI's start (ui_display.cpp) ----
 // Builds the QApplication, or returns nullptr having said on stderr why no
 // window could be shown here. A platform plugin that fails to start all the

@@ -19,11 +19,15 @@ using namespace platform::ui_detail;
 using platform::PopupAnswer;
 using platform::PopupRequest;
 
+platform::PopupHandler& platform::ui_detail::popupHandler() {
+    static platform::PopupHandler h;
+    return h;
+}
+
 namespace {
 
 platform::PopupHandler& handler() {
-    static platform::PopupHandler h;
-    return h;
+    return popupHandler();
 }
 
 // What the operator typed, as the field would have taken it.

@@ -9,8 +9,10 @@
 #include "platform/rs232.h"
 #include "platform/ui.h"
 #include "platform/ui_seams.h"
+#include "platform/util.h"
 #include "sim/sim.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QPixmap>
@@ -18,6 +20,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
+#include <ctime>
 #include <string>
 
 namespace {
@@ -25,9 +28,11 @@ namespace {
 QString g_outDir;
 bool g_ok = true;
 sim::Slave* g_slave = nullptr;
+std::string g_recording; // the file the Record step chooses
 
 void settle() {
-    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
 }
 
 void shot(int panel, const char* name) {
@@ -42,8 +47,12 @@ void shot(int panel, const char* name) {
     std::printf("%s\n", qPrintable(path));
 }
 
-void commit(int panel, int control) { CallCtrlCallback(panel, control, EVENT_COMMIT, 0, 0, nullptr); }
-void tick(int panel, int control) { CallCtrlCallback(panel, control, EVENT_TIMER_TICK, 0, 0, nullptr); }
+void commit(int panel, int control) {
+    CallCtrlCallback(panel, control, EVENT_COMMIT, 0, 0, nullptr);
+}
+void tick(int panel, int control) {
+    CallCtrlCallback(panel, control, EVENT_TIMER_TICK, 0, 0, nullptr);
+}
 
 void walkThroughPanels() {
     shot(panel_principal, "main");
@@ -66,6 +75,34 @@ void walkThroughPanels() {
     tick(panel_salidas, MEASURE_TIMER);
     shot(panel_monitor, "monitor");
     commit(panel_salidas, MEASURE_EXIT);
+
+    // Recording and the trend: five minutes of cycles ten seconds apart, on
+    // a clock of our own so the picture need not wait for them.
+    commit(panel_principal, MAIN_READINGS);
+    commit(panel_salidas, MEASURE_RECORD);
+    std::tm now = platform::localNow();
+    platform::setClockSource([&now] { return now; });
+    for (int cycle = 0; cycle < 30; ++cycle) {
+        now.tm_sec += 10;
+        std::mktime(&now);
+        tick(panel_salidas, MEASURE_TIMER);
+    }
+    commit(panel_salidas, MEASURE_TREND);
+    int trend = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("TREND") && w->isVisible())
+            trend = w->property("plovaPanelHandle").toInt();
+    if (trend > 0) {
+        SetCtrlVal(trend, TREND_REG_54, 1); // active power, on an axis of its own
+        commit(trend, TREND_REG_54);
+        shot(trend, "trend");
+    } else {
+        std::fprintf(stderr, "the trend window did not open\n");
+        g_ok = false;
+    }
+    shot(panel_salidas, "measure-recording");
+    commit(panel_salidas, MEASURE_EXIT);
+    platform::setClockSource({});
 
     // The Tariffs button is hidden in the default build; its callback opens
     // the panel all the same.
@@ -125,8 +162,12 @@ int main(int argc, char** argv) {
     WT_RegWriteString(WT_KEY_HKLM, PORTS_KEY_PATH, "COM1", com1);
     WT_RegWriteString(WT_KEY_HKLM, "SOFTWARE\\PLOVA JOR v 1.0.0\\Language", "Language", "2");
 
-    // Identity prompt: device 1; every other question: its first button.
+    // Identity prompt: device 1; the file to record in; every other
+    // question: its first button.
+    g_recording = store.filePath("measurements.csv").toStdString();
     platform::setPopupHandler([](const platform::PopupRequest& r) {
+        if (r.kind == platform::PopupRequest::Kind::File)
+            return platform::PopupAnswer{1, g_recording};
         return platform::PopupAnswer{1, r.hasTextField ? "1" : ""};
     });
     QTimer::singleShot(0, walkThroughPanels);
