@@ -279,6 +279,7 @@ TEST_P(ConfiguracionPorVia, ReadsInOrder) {
 // not made, and their controls keep what the resource gives them.
 TEST_F(ConfiguracionTest, StopsAtTheFirstFailedRead) {
     openSerialLink();
+    tiempoSerieCorto(); // the silent device's
     const auto recurso = valores_del_recurso();
     struct Caso {
         std::size_t fallida; // 0-based: serial, SO, clock, identity
