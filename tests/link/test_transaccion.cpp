@@ -350,14 +350,10 @@ TEST_P(TransaccionTcp, AReplyDuringTheLastPollStillTimesOut) {
     pausas.al_sondear = [&](int n) {
         if (n < SONDEOS_MAXIMOS) return 0.0;
         // The whole good reply arrives during the last poll.
-        Bytes r = {0x01, 0x03, 0x02, 0x12, 0x34};
-        if (via() == Via::ModbusTcp) {
-            r.insert(r.begin(), {pedido.at(0), pedido.at(1), 0, 0, 0, 5});
-        } else {
-            const uint16_t crc = crc16_modbus(r);
-            r.push_back(static_cast<uint8_t>(crc & 0xFF));
-            r.push_back(static_cast<uint8_t>(crc >> 8));
-        }
+        const Bytes pdu = {0x01, 0x03, 0x02, 0x12, 0x34};
+        const Bytes r = via() == Via::ModbusTcp
+                            ? mbap(static_cast<uint16_t>(pedido.at(0) << 8 | pedido.at(1)), pdu)
+                            : con_crc(pdu);
         crudo.conexion()->write(reinterpret_cast<const char*>(r.data()),
                                 static_cast<qint64>(r.size()));
         crudo.conexion()->flush();
