@@ -24,7 +24,8 @@ QString g_outDir;
 bool g_ok = true;
 
 void settle() {
-    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
 }
 
 void shot(int panel, const char* name) {
@@ -39,8 +40,12 @@ void shot(int panel, const char* name) {
     std::printf("%s\n", qPrintable(path));
 }
 
-void commit(int panel, int control) { CallCtrlCallback(panel, control, EVENT_COMMIT, 0, 0, nullptr); }
-void tick(int panel, int control) { CallCtrlCallback(panel, control, EVENT_TIMER_TICK, 0, 0, nullptr); }
+void commit(int panel, int control) {
+    CallCtrlCallback(panel, control, EVENT_COMMIT, 0, 0, nullptr);
+}
+void tick(int panel, int control) {
+    CallCtrlCallback(panel, control, EVENT_TIMER_TICK, 0, 0, nullptr);
+}
 
 void walkThroughPanels() {
     shot(panel_principal, "main");
