@@ -73,9 +73,17 @@ class AppFixture : public ::testing::Test {
         panel_salidas = panel_principal = 0;
         platform::setPopupHandler({});
         platform::setDelayHook({});
+        platform::setComTimeHook({});
         platform::setClockSource({});
         platform::setTcpPortRedirect(PUERTO_MBAP, 0);
         platform::setRegistryFileOverride("");
+    }
+
+    // Shortens the serial time-out of every exchange (2 s) to `segundos`, for
+    // the tests that wait for a device that stays silent; 1 s keeps a margin
+    // for a good reply on a loaded machine.
+    static void tiempoSerieCorto(double segundos = 1.0) {
+        platform::setComTimeHook([segundos](double) { return segundos; });
     }
 
     // Loads the text table of language `n` of the shipped language file.

@@ -243,9 +243,7 @@ TEST_F(ConfiguracionTest, AdoptsTheIdentityTheDeviceReports) {
 
 class ConfiguracionPorVia : public ConfiguracionTest, public testing::WithParamInterface<Via> {};
 INSTANTIATE_TEST_SUITE_P(Vias, ConfiguracionPorVia, testing::ValuesIn(plova_test::TODAS),
-                         [](const auto& info) {
-                             return std::string(plova_test::nombre(info.param));
-                         });
+                         plova_test::nombre_de_via);
 
 TEST_P(ConfiguracionPorVia, ReadsInOrder) {
     openLink(GetParam());
@@ -279,6 +277,7 @@ TEST_P(ConfiguracionPorVia, ReadsInOrder) {
 // not made, and their controls keep what the resource gives them.
 TEST_F(ConfiguracionTest, StopsAtTheFirstFailedRead) {
     openSerialLink();
+    tiempoSerieCorto(); // the silent device's
     const auto recurso = valores_del_recurso();
     struct Caso {
         std::size_t fallida; // 0-based: serial, SO, clock, identity

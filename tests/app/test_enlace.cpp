@@ -45,6 +45,16 @@ class Enlace : public AppFixture {
     static bool conexion_entrante(QTcpServer& s) {
         return s.hasPendingConnections() || s.waitForNewConnection(5000);
     }
+    // A refused opening as the operator sees it: one error popup, the link
+    // off, the feature buttons dimmed.
+    void apertura_rechazada() {
+        ASSERT_EQ(popups.size(), 1u);
+        EXPECT_EQ(popups[0].title, "Error");
+        EXPECT_EQ(popups[0].message, "No se ha podido abrir el puerto");
+        EXPECT_EQ(abierto, 0);
+        EXPECT_EQ(etiqueta_enlace(), "OFF");
+        EXPECT_EQ(atenuados(), todos_atenuados);
+    }
     const std::vector<int> todos_atenuados{1, 1, 1};
     const std::vector<int> ninguno_atenuado{0, 0, 0};
 };
@@ -169,12 +179,7 @@ TEST_F(Enlace, RefusedOpeningStaysClosed) {
         if (c.puerto_tcp)
             SetCtrlVal(panel_principal, MAIN_TCP_PORT, static_cast<int>(c.puerto_tcp));
         commit(panel_principal, MAIN_LINK);
-        ASSERT_EQ(popups.size(), 1u);
-        EXPECT_EQ(popups[0].title, "Error");
-        EXPECT_EQ(popups[0].message, "No se ha podido abrir el puerto");
-        EXPECT_EQ(abierto, 0);
-        EXPECT_EQ(etiqueta_enlace(), "OFF");
-        EXPECT_EQ(atenuados(), todos_atenuados);
+        ASSERT_NO_FATAL_FAILURE(apertura_rechazada());
         EXPECT_EQ(var_IP, "before");
         EXPECT_EQ(var_TCP_Puerto, 42);
     }
@@ -193,12 +198,7 @@ TEST_F(Enlace, PortOpenInAnotherCopyIsRefusedUntilItEnds) {
 
     selectPort(1);
     commit(panel_principal, MAIN_LINK);
-    ASSERT_EQ(popups.size(), 1u);
-    EXPECT_EQ(popups[0].title, "Error");
-    EXPECT_EQ(popups[0].message, "No se ha podido abrir el puerto");
-    EXPECT_EQ(abierto, 0);
-    EXPECT_EQ(etiqueta_enlace(), "OFF");
-    EXPECT_EQ(atenuados(), todos_atenuados);
+    ASSERT_NO_FATAL_FAILURE(apertura_rechazada());
 
     otra_copia.kill();
     commit(panel_principal, MAIN_LINK);

@@ -6,10 +6,10 @@
 
 #include "tests/app/app_fixture.h"
 #include "tests/app/boton_tarifa.h"
+#include "tests/common/espera.h"
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
@@ -322,9 +322,7 @@ TEST_F(MedidasTest, NoCycleStartsWhileItsErrorPopupIsOpen) {
     });
     vigia.start(5);
     SetCtrlAttribute(panel_salidas, MEASURE_TIMER, ATTR_INTERVAL, 0.02);
-    QDeadlineTimer limite(10000);
-    while (peticiones.size() < 4 && !limite.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    plova_test::esperar([&] { return peticiones.size() >= 4; });
     SetCtrlAttribute(panel_salidas, MEASURE_TIMER, ATTR_ENABLED, 0);
     vigia.stop();
     EXPECT_EQ(peticiones, (std::vector<std::size_t>{3, 3, 6, 6}));

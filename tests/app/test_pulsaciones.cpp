@@ -255,7 +255,7 @@ TEST_F(PulsacionesTest, StopAndExitDuringACycleActAfterTheExchangeUnderWay) {
 // measuring halted (it must not find the timer already halted and resume it).
 TEST_F(PulsacionesTest, StopOrExitDuringAFailingFirstReadActsWithoutAPopup) {
     openSerialLink();
-    platform::setComTimeHook([](double) { return 0.3; }); // the silent read's time-out
+    tiempoSerieCorto(0.3); // the silent read's
     const struct {
         const char* nombre;
         int control;
@@ -286,7 +286,6 @@ TEST_F(PulsacionesTest, StopOrExitDuringAFailingFirstReadActsWithoutAPopup) {
         }
         EXPECT_EQ(panel_salidas, 0);
     }
-    platform::setComTimeHook({});
 }
 
 // A device without the second block: every cycle ends in the error popup.

@@ -2,7 +2,10 @@
 // over every one of them.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <ostream>
+#include <string>
 
 namespace plova_test {
 
@@ -20,6 +23,12 @@ inline const char* nombre(Via via) {
         return "rtu_over_tcp";
     }
     return "?";
+}
+
+// Names each instance of a test over the transports after its transport:
+// INSTANTIATE_TEST_SUITE_P(Vias, Suite, testing::ValuesIn(TODAS), nombre_de_via).
+inline std::string nombre_de_via(const testing::TestParamInfo<Via>& info) {
+    return nombre(info.param);
 }
 
 // How GoogleTest prints a parameter of this type.

@@ -128,14 +128,20 @@ const Tcp CASOS_TCP[] = {
      std::nullopt},
 };
 
+// Answers every request with what `respuesta` holds when it comes, then
+// hangs up: after the bytes, so an incomplete reply ends in -5.
+void responder_y_colgar(ServidorCrudo& crudo, const Bytes& respuesta) {
+    crudo.al_recibir = [&respuesta](QTcpSocket& s, const Bytes&) {
+        s.write(reinterpret_cast<const char*>(respuesta.data()),
+                static_cast<qint64>(respuesta.size()));
+        s.disconnectFromHost();
+    };
+}
+
 TEST_F(Malformadas, EveryLengthFromARawTcpServer) {
     ServidorCrudo crudo;
     Bytes respuesta_cruda;
-    crudo.al_recibir = [&respuesta_cruda](QTcpSocket& s, const Bytes&) {
-        s.write(reinterpret_cast<const char*>(respuesta_cruda.data()),
-                static_cast<qint64>(respuesta_cruda.size()));
-        s.disconnectFromHost(); // after the bytes: an incomplete reply ends in -5
-    };
+    responder_y_colgar(crudo, respuesta_cruda);
     std::mt19937 azar(20240917);
     std::vector<uint8_t> respuesta;
     for (const Tcp& t : CASOS_TCP) {
@@ -164,11 +170,7 @@ TEST_F(Malformadas, EveryLengthFromARawTcpServer) {
 TEST_F(Malformadas, TcpFailureCodesByKind) {
     ServidorCrudo crudo;
     Bytes respuesta_cruda;
-    crudo.al_recibir = [&respuesta_cruda](QTcpSocket& s, const Bytes&) {
-        s.write(reinterpret_cast<const char*>(respuesta_cruda.data()),
-                static_cast<qint64>(respuesta_cruda.size()));
-        s.disconnectFromHost();
-    };
+    responder_y_colgar(crudo, respuesta_cruda);
     struct Fila {
         Via via;
         const char* que;

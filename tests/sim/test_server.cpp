@@ -27,6 +27,21 @@ struct Device : ::testing::Test {
     simtest::TcpClient client;
 };
 
+// A fresh server on the device's slave, serving one framing, with a client
+// connected to it.
+struct Connection : simtest::TcpClient {
+    Connection(sim::Slave& slave, bool mbapFraming) : server(slave), mbapFraming(mbapFraming) {
+        connected = connectTo(mbapFraming ? server.listenModbusTcp() : server.listenRtuOverTcp());
+    }
+    // `pdu` framed for this connection: MBAP header with `tid`, or CRC.
+    Bytes frame(uint16_t tid, const Bytes& pdu) const {
+        return mbapFraming ? mbap(tid, pdu) : con_crc(pdu);
+    }
+    sim::Server server;
+    bool mbapFraming;
+    bool connected = false;
+};
+
 TEST_F(Device, HandWrittenFramesUsePublishedCrcs) {
     EXPECT_EQ(hex(con_crc(kRead0To9)), "01 03 00 00 00 0A C5 CD");
     EXPECT_EQ(hex(con_crc({0x11, 0x03, 0x00, 0x6B, 0x00, 0x03})), "11 03 00 6B 00 03 76 87");
@@ -175,23 +190,18 @@ TEST_F(Device, FaultsShowOnTheWire) {
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::Message() << (row.mbapFraming ? "modbus-tcp " : "rtu-over-tcp ")
                                         << static_cast<int>(row.fault));
-        sim::Server fresh(slave);
-        simtest::TcpClient c;
-        ASSERT_TRUE(
-            c.connectTo(row.mbapFraming ? fresh.listenModbusTcp() : fresh.listenRtuOverTcp()));
-        const auto frame = [&](uint16_t tid, const Bytes& pdu) {
-            return row.mbapFraming ? mbap(tid, pdu) : con_crc(pdu);
-        };
-        c.send(frame(1, p));
-        const size_t primer = frame(1, rp).size();
+        Connection c(slave, row.mbapFraming);
+        ASSERT_TRUE(c.connected);
+        c.send(c.frame(1, p));
+        const size_t primer = c.frame(1, rp).size();
         ASSERT_TRUE(c.awaitBytes(primer));
 
         slave.setFault(row.fault, 1, 100);
-        c.send(unir({frame(2, q), frame(3, kRead2)}));
+        c.send(unir({c.frame(2, q), c.frame(3, kRead2)}));
         Bytes expected(c.received());
         for (size_t k = 0; k < row.replies.size(); ++k)
             expected =
-                unir({expected, frame(row.mbapFraming ? row.tids.at(k) : 0, row.replies[k])});
+                unir({expected, c.frame(row.mbapFraming ? row.tids.at(k) : 0, row.replies[k])});
         ASSERT_TRUE(c.awaitBytes(expected.size()));
         Bytes got = c.received();
         if (row.firstCrcBroken) {
@@ -227,24 +237,19 @@ TEST_F(Device, ExtraBytesAndClosingFaults) {
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::Message() << (row.mbapFraming ? "modbus-tcp " : "rtu-over-tcp ")
                                         << static_cast<int>(row.fault));
-        sim::Server fresh(slave);
-        simtest::TcpClient c;
-        ASSERT_TRUE(
-            c.connectTo(row.mbapFraming ? fresh.listenModbusTcp() : fresh.listenRtuOverTcp()));
-        const auto frame = [&](uint16_t tid, const Bytes& pdu) {
-            return row.mbapFraming ? mbap(tid, pdu) : con_crc(pdu);
-        };
-        const Bytes whole = frame(1, rq);
+        Connection c(slave, row.mbapFraming);
+        ASSERT_TRUE(c.connected);
+        const Bytes whole = c.frame(1, rq);
         slave.setFault(row.fault, 1);
-        c.send(frame(1, q));
+        c.send(c.frame(1, q));
         if (row.closes) {
             ASSERT_TRUE(c.awaitClosed());
             const Bytes half(whole.begin(), whole.begin() + static_cast<long>(whole.size() / 2));
             EXPECT_EQ(hex(c.received()), hex(row.fault == Fault::CloseMidReply ? half : Bytes{}));
             continue;
         }
-        c.send(frame(2, kRead2));
-        const Bytes expected = unir({whole, garbage, frame(2, kReg2)});
+        c.send(c.frame(2, kRead2));
+        const Bytes expected = unir({whole, garbage, c.frame(2, kReg2)});
         ASSERT_TRUE(c.awaitBytes(expected.size()));
         EXPECT_EQ(hex(c.received()), hex(expected));
     }
@@ -268,14 +273,12 @@ TEST_F(Device, SendingTellsWhileALatePartIsDue) {
 TEST_F(Device, SplitReplyComesInTwoPartsAroundTheNextReply) {
     for (const bool mbapFraming : {false, true}) {
         SCOPED_TRACE(mbapFraming ? "modbus-tcp" : "rtu-over-tcp");
-        sim::Server fresh(slave);
-        simtest::TcpClient c;
-        ASSERT_TRUE(c.connectTo(mbapFraming ? fresh.listenModbusTcp() : fresh.listenRtuOverTcp()));
-        const Bytes rq = mbapFraming ? mbap(2, kRegs0To9) : con_crc(kRegs0To9);
-        const Bytes rr = mbapFraming ? mbap(3, kReg2) : con_crc(kReg2);
+        Connection c(slave, mbapFraming);
+        ASSERT_TRUE(c.connected);
+        const Bytes rq = c.frame(2, kRegs0To9);
+        const Bytes rr = c.frame(3, kReg2);
         slave.setFault(sim::Fault::SplitReply, 1);
-        c.send(mbapFraming ? unir({mbap(2, kRead0To9), mbap(3, kRead2)})
-                           : unir({con_crc(kRead0To9), con_crc(kRead2)}));
+        c.send(unir({c.frame(2, kRead0To9), c.frame(3, kRead2)}));
         const auto half = static_cast<long>(rq.size() / 2);
         const Bytes expected =
             unir({{rq.begin(), rq.begin() + half}, rr, {rq.begin() + half, rq.end()}});
