@@ -193,4 +193,37 @@ TEST_F(IniFileTest, LargeLanguageFileKeepsEveryEntry) {
     Ini_Dispose(ini);
 }
 
+// Every section and every item looked up once, in a file with ten thousand
+// of each: lookups by name once scanned the file, so reading such a file
+// whole took quadratic time (seconds for a language file of a few hundred
+// kilobytes). The first of two names that differ in case still wins.
+TEST_F(IniFileTest, ManySectionsAndItemsFindTheFirstOfEachName) {
+    constexpr int n = 10000;
+    std::string file = "[Big]\n";
+    for (int k = 0; k < n; ++k)
+        file += "K" + std::to_string(k) + "=v" + std::to_string(k) + "\n";
+    file += "k0=second\n";
+    for (int k = 0; k < n; ++k)
+        file += "[S" + std::to_string(k) + "]\n0000=" + std::to_string(k) + "\n";
+    file += "[s0]\n0000=second\n0001=x\n";
+
+    IniText ini = Ini_New(0);
+    ASSERT_EQ(Ini_ReadFromFile(ini, pathFor(file).toStdString()), 0);
+    ASSERT_EQ(Ini_NumberOfSections(ini), n + 2);
+    EXPECT_EQ(Ini_NumberOfItems(ini, "big"), n + 1);
+    int wrong = 0;
+    std::string text;
+    for (int k = 0; k < n; ++k) {
+        const std::string number = std::to_string(k);
+        wrong += Ini_GetStringCopy(ini, "Big", "k" + number, text) != 1 || text != "v" + number;
+        std::string name;
+        wrong += Ini_NthSectionName(ini, k + 2, name) != 1 || Ini_NumberOfItems(ini, name) != 1 ||
+                 Ini_GetStringCopy(ini, name, "0000", text) != 1 || text != number;
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(Ini_NumberOfItems(ini, "S0"), 1);
+    EXPECT_EQ(Ini_GetStringCopy(ini, "s0", "0001", text), 0);
+    Ini_Dispose(ini);
+}
+
 } // namespace
