@@ -223,11 +223,26 @@ std::string decodeEscapes(const std::string& raw) {
 
 struct IniFile {
     std::vector<Section> sections;
+    // Positions of the sections in name order, file order among equal names,
+    // for the same reason as the items' index.
+    std::vector<std::size_t> byName;
 
+    void index() {
+        byName.resize(sections.size());
+        for (std::size_t i = 0; i < sections.size(); ++i)
+            byName[i] = i;
+        std::stable_sort(byName.begin(), byName.end(), [this](std::size_t a, std::size_t b) {
+            return nameBefore(sections[a].name, sections[b].name);
+        });
+    }
+
+    // The first section of that name, or null.
     const Section* section(const std::string& name) const {
-        for (const Section& s : sections)
-            if (sameName(s.name, name)) return &s;
-        return nullptr;
+        const auto at = std::lower_bound(byName.begin(), byName.end(), name,
+                                         [this](std::size_t i, const std::string& n) {
+                                             return nameBefore(sections[i].name, n);
+                                         });
+        return at != byName.end() && sameName(sections[*at].name, name) ? &sections[*at] : nullptr;
     }
 };
 
@@ -246,6 +261,7 @@ int Ini_ReadFromFile(IniText ini, const std::string& path) {
     const QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError) return -1;
     ini->sections = parse(data);
+    ini->index();
     return 0;
 }
 
