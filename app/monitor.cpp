@@ -15,6 +15,7 @@
 #include "i18n/textos.h"
 #include "link/descripcion.h"
 #include "link/observador.h"
+#include "platform/text_files.h"
 #include "platform/ui.h"
 #include "platform/util.h"
 
@@ -270,7 +271,7 @@ int monitor_guardar(int, int, int event, void*, int, int) {
     for (const Linea& l : estado.lineas)
         if (pasa_filtro(l)) contenido += l.texto + '\n';
     std::string motivo;
-    if (WriteWholeFile(ruta, contenido, motivo) != 0)
+    if (WriteTextFileAtomically(ruta, contenido, motivo) != 0)
         MessagePopup(texto_etiqueta(TXT_ERROR),
                      texto_etiqueta(TXT_FICHERO_NO_GUARDADO) + "\n" + ruta + "\n" + motivo);
     return 0;

@@ -11,7 +11,7 @@
 #include "app/plova.h"
 #include "i18n/idioma.h"
 #include "i18n/textos.h"
-#include "platform/textfile.h"
+#include "platform/text_files.h"
 #include "platform/ui.h"
 #include "platform/util.h"
 

@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTimer>
 
 #include <algorithm>
@@ -127,28 +126,6 @@ int FileExists(const std::string& path, long* size) {
     }
     if (size != nullptr) *size = static_cast<long>(info.size());
     return 1;
-}
-
-int WriteWholeFile(const std::string& path, const std::string& contents, std::string& reason) {
-    // Unbuffered, so a full disk fails the write itself: QSaveFile commits a
-    // file cut short when only its final flush fails.
-    QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        reason = file.errorString().toStdString();
-        return -1;
-    }
-    const auto size = static_cast<qint64>(contents.size());
-    if (file.write(contents.data(), size) != size || !file.flush() ||
-        file.error() != QFileDevice::NoError) {
-        reason = file.errorString().toStdString();
-        file.cancelWriting();
-        return -1;
-    }
-    if (!file.commit()) {
-        reason = file.errorString().toStdString();
-        return -1;
-    }
-    return 0;
 }
 
 namespace platform {

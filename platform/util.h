@@ -19,11 +19,6 @@ int GetProjectDir(std::string& dir);
 // given) gets its size in bytes, or -1 when there is no such file.
 int FileExists(const std::string& path, long* size);
 
-// Writes `contents` as the whole of the file `path`, atomically: the file
-// is replaced only once every byte is written, so a failure leaves what was
-// there before. Returns 0, or -1 with `reason` set to the system's words.
-int WriteWholeFile(const std::string& path, const std::string& contents, std::string& reason);
-
 namespace platform {
 
 // The PC's local date and time (tm_year from 1900, tm_mon 0-11, tm_wday 0 = Sunday).
