@@ -212,27 +212,11 @@ int GenericMessagePopup(const std::string& title, const std::string& message,
                         const std::string& button3, std::string* reply, int maxReplyLength,
                         int enterButton);
 // Modal file choice (Qt's own dialog, so it looks the same everywhere):
-// `save` asks for a file to write (it may not exist yet), otherwise for an
-// existing file to open. Starts in `defaultDir` with `defaultName` proposed;
+// `save` asks for a file to write (it may not exist yet; replacing one is
+// confirmed), otherwise for an existing file to open. Starts in `defaultDir`
+// (empty: the operator's documents folder) with `defaultName` proposed;
 // `filter` is Qt's "Description (*.ext)" text. Returns 1 and sets `path` when
 // a file was chosen, 0 when the operator cancelled (`path` untouched).
-int FileSelectPopup(const std::string& defaultDir, const std::string& defaultName,
-                    const std::string& filter, const std::string& title, bool save,
-                    std::string& path);
-
-// Modal file selection (a non-native file dialog): `defaultDir` and
-// `defaultName` preset it, `filter` is a Qt name filter ("Text (*.txt)"),
-// `save` chooses a file to write (asking before it replaces one) rather
-// than one to read. Returns 1 with `path` set when a file was chosen, 0
-// when cancelled (`path` untouched).
-int FileSelectPopup(const std::string& defaultDir, const std::string& defaultName,
-                    const std::string& filter, const std::string& title, bool save,
-                    std::string& path);
-
-// Modal file selection. `defaultDir` empty means the operator's documents
-// folder; `filter` is a name filter such as "CSV (*.csv)"; `save` asks for a
-// file to write (it need not exist) rather than one to open. Returns 1 and
-// sets `path` when a file was chosen, 0 when the operator cancelled.
 int FileSelectPopup(const std::string& defaultDir, const std::string& defaultName,
                     const std::string& filter, const std::string& title, bool save,
                     std::string& path);

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QPointer>
+#include <QStandardPaths>
 
 using namespace platform::ui_detail;
 
@@ -31,9 +32,12 @@ int FileSelectPopup(const std::string& defaultDir, const std::string& defaultNam
         chosen = answer.reply;
     } else {
         if (!ensureInit()) return UIE_NOT_INIT;
+        const QString startDir =
+            defaultDir.empty() ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+                               : qs(defaultDir);
         // The dialog goes with the window it sits over, should a callback discard it.
         const QPointer<QFileDialog> dialog =
-            new QFileDialog(QApplication::activeWindow(), qs(title), qs(defaultDir), qs(filter));
+            new QFileDialog(QApplication::activeWindow(), qs(title), startDir, qs(filter));
         dialog->setOption(QFileDialog::DontUseNativeDialog);
         dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);

@@ -41,6 +41,10 @@ void setPopupHandler(PopupHandler handler);
 // way. Tests whose timers do not concern popups set 0.
 void setTickPauseAfterPopup(double seconds);
 
+// Where the strip chart's library is looked for (a path as QLibrary takes
+// it); empty: beside the executable.
+void setChartLibraryPath(const std::string& path);
+
 // Control IDs and widgets of a loaded panel, for tests that look at what the
 // operator would see. Returns nullptr when unknown.
 QWidget* panelWidget(int panel);
