@@ -65,36 +65,6 @@ inline constexpr int TXT_AVISO_VELOCIDAD = 575;
 inline constexpr int TXT_PUERTO_NO_GUARDADO = 580;
 inline constexpr int TXT_IDIOMA_MENU_NO_GUARDADO = 581;    // the menu's choice
 inline constexpr int TXT_IDIOMA_DIALOGO_NO_GUARDADO = 582; // the dialog's choice
-inline constexpr int TXT_HERRAMIENTAS = 690;               // the menu of the technician's tools
-inline constexpr int TXT_MONITOR_TRAFICO = 691;
-inline constexpr int TXT_PAUSA = 692;     // on the monitor's button while the list moves
-inline constexpr int TXT_CONTINUAR = 693; // ... and while it is paused
-inline constexpr int TXT_BORRAR_LISTA = 694;
-inline constexpr int TXT_GUARDAR = 695;
-inline constexpr int TXT_CERRAR = 696;
-inline constexpr int TXT_SENTIDO = 697;
-inline constexpr int TXT_TODOS = 698;
-inline constexpr int TXT_ENVIADAS = 699;
-inline constexpr int TXT_RECIBIDAS = 700;
-inline constexpr int TXT_FUNCION = 701;
-inline constexpr int TXT_TRAMAS = 702;
-inline constexpr int TXT_TRAMA_ENVIADA = 703; // directions in a line of the monitor
-inline constexpr int TXT_TRAMA_RECIBIDA = 704;
-inline constexpr int TXT_TRAMA_DESCARTADA = 705;
-inline constexpr int TXT_PALABRA_IDENTIDAD = 706; // words of a frame's description
-inline constexpr int TXT_PALABRA_REGISTRO = 707;
-inline constexpr int TXT_PALABRA_CANTIDAD = 708;
-inline constexpr int TXT_PALABRA_VALORES = 709;
-inline constexpr int TXT_PALABRA_TRANSACCION = 710;
-inline constexpr int TXT_PALABRA_EXCEPCION = 711;
-inline constexpr int TXT_ERROR_CRC = 712;
-inline constexpr int TXT_TRAMA_INCOMPLETA = 713;
-inline constexpr int TXT_NO_RESPONDE = 714;
-inline constexpr int TXT_NO_ENVIADA = 715;
-inline constexpr int TXT_SIN_RESPUESTA_TRAS = 716;
-inline constexpr int TXT_CONEXION_CERRADA = 717;
-inline constexpr int TXT_FICHERO_NO_GUARDADO = 718; // then the path and the reason
-inline constexpr int TXT_FILTRO_TEXTO = 719;        // file filter of the monitor's Save
 // The tariff panel's whole-calendar tools.
 inline constexpr int TXT_CALENDARIO_COMPLETO = 600;
 inline constexpr int TXT_LEER_TODO = 601;
@@ -169,9 +139,39 @@ inline constexpr int TXT_FICHERO_OTROS_DATOS = 668;
 inline constexpr int TXT_REGISTRO_DETENIDO = 669;
 inline constexpr int TXT_TITULO_TENDENCIA = 670;
 inline constexpr int TXT_ULTIMOS_MINUTOS = 671;
-inline constexpr int TXT_CERRAR = 672;
 inline constexpr int TXT_NOTA_TENDENCIA = 673;
 inline constexpr int TXT_SIN_GRAFICO = 674; // the chart library could not be loaded
+
+// The traffic monitor.
+inline constexpr int TXT_HERRAMIENTAS = 690; // the menu of the technician's tools
+inline constexpr int TXT_MONITOR_TRAFICO = 691;
+inline constexpr int TXT_PAUSA = 692;     // on the monitor's button while the list moves
+inline constexpr int TXT_CONTINUAR = 693; // ... and while it is paused
+inline constexpr int TXT_BORRAR_LISTA = 694;
+inline constexpr int TXT_GUARDAR = 695;
+inline constexpr int TXT_SENTIDO = 697;
+inline constexpr int TXT_TODOS = 698;
+inline constexpr int TXT_ENVIADAS = 699;
+inline constexpr int TXT_RECIBIDAS = 700;
+inline constexpr int TXT_FUNCION = 701;
+inline constexpr int TXT_TRAMAS = 702;
+inline constexpr int TXT_TRAMA_ENVIADA = 703; // directions in a line of the monitor
+inline constexpr int TXT_TRAMA_RECIBIDA = 704;
+inline constexpr int TXT_TRAMA_DESCARTADA = 705;
+inline constexpr int TXT_PALABRA_IDENTIDAD = 706; // words of a frame's description
+inline constexpr int TXT_PALABRA_REGISTRO = 707;
+inline constexpr int TXT_PALABRA_CANTIDAD = 708;
+inline constexpr int TXT_PALABRA_VALORES = 709;
+inline constexpr int TXT_PALABRA_TRANSACCION = 710;
+inline constexpr int TXT_PALABRA_EXCEPCION = 711;
+inline constexpr int TXT_ERROR_CRC = 712;
+inline constexpr int TXT_TRAMA_INCOMPLETA = 713;
+inline constexpr int TXT_NO_RESPONDE = 714;
+inline constexpr int TXT_NO_ENVIADA = 715;
+inline constexpr int TXT_SIN_RESPUESTA_TRAS = 716;
+inline constexpr int TXT_CONEXION_CERRADA = 717;
+inline constexpr int TXT_FICHERO_NO_GUARDADO = 718; // then the path and the reason
+inline constexpr int TXT_FILTRO_TEXTO = 719;        // file filter of the monitor's Save
 
 // Every entry above, in the same order.
 inline constexpr std::array TEXTOS_USADOS = {
@@ -233,36 +233,6 @@ inline constexpr std::array TEXTOS_USADOS = {
     TXT_PUERTO_NO_GUARDADO,
     TXT_IDIOMA_MENU_NO_GUARDADO,
     TXT_IDIOMA_DIALOGO_NO_GUARDADO,
-    TXT_HERRAMIENTAS,
-    TXT_MONITOR_TRAFICO,
-    TXT_PAUSA,
-    TXT_CONTINUAR,
-    TXT_BORRAR_LISTA,
-    TXT_GUARDAR,
-    TXT_CERRAR,
-    TXT_SENTIDO,
-    TXT_TODOS,
-    TXT_ENVIADAS,
-    TXT_RECIBIDAS,
-    TXT_FUNCION,
-    TXT_TRAMAS,
-    TXT_TRAMA_ENVIADA,
-    TXT_TRAMA_RECIBIDA,
-    TXT_TRAMA_DESCARTADA,
-    TXT_PALABRA_IDENTIDAD,
-    TXT_PALABRA_REGISTRO,
-    TXT_PALABRA_CANTIDAD,
-    TXT_PALABRA_VALORES,
-    TXT_PALABRA_TRANSACCION,
-    TXT_PALABRA_EXCEPCION,
-    TXT_ERROR_CRC,
-    TXT_TRAMA_INCOMPLETA,
-    TXT_NO_RESPONDE,
-    TXT_NO_ENVIADA,
-    TXT_SIN_RESPUESTA_TRAS,
-    TXT_CONEXION_CERRADA,
-    TXT_FICHERO_NO_GUARDADO,
-    TXT_FILTRO_TEXTO,
     TXT_CALENDARIO_COMPLETO,
     TXT_LEER_TODO,
     TXT_ENVIAR_TODO,
@@ -335,9 +305,37 @@ inline constexpr std::array TEXTOS_USADOS = {
     TXT_REGISTRO_DETENIDO,
     TXT_TITULO_TENDENCIA,
     TXT_ULTIMOS_MINUTOS,
-    TXT_CERRAR,
     TXT_NOTA_TENDENCIA,
     TXT_SIN_GRAFICO,
+    TXT_HERRAMIENTAS,
+    TXT_MONITOR_TRAFICO,
+    TXT_PAUSA,
+    TXT_CONTINUAR,
+    TXT_BORRAR_LISTA,
+    TXT_GUARDAR,
+    TXT_SENTIDO,
+    TXT_TODOS,
+    TXT_ENVIADAS,
+    TXT_RECIBIDAS,
+    TXT_FUNCION,
+    TXT_TRAMAS,
+    TXT_TRAMA_ENVIADA,
+    TXT_TRAMA_RECIBIDA,
+    TXT_TRAMA_DESCARTADA,
+    TXT_PALABRA_IDENTIDAD,
+    TXT_PALABRA_REGISTRO,
+    TXT_PALABRA_CANTIDAD,
+    TXT_PALABRA_VALORES,
+    TXT_PALABRA_TRANSACCION,
+    TXT_PALABRA_EXCEPCION,
+    TXT_ERROR_CRC,
+    TXT_TRAMA_INCOMPLETA,
+    TXT_NO_RESPONDE,
+    TXT_NO_ENVIADA,
+    TXT_SIN_RESPUESTA_TRAS,
+    TXT_CONEXION_CERRADA,
+    TXT_FICHERO_NO_GUARDADO,
+    TXT_FILTRO_TEXTO,
 };
 
 // Ascending, like the names above: a number listed twice does not compile.
