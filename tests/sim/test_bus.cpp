@@ -1,16 +1,19 @@
 // Several simulated devices on one line, as on an RS-485 bus or behind a TCP
 // gateway: each answers only its own address, from its own registers.
 #include "sim/sim.h"
+#include "tests/common/espera.h"
+#include "tests/common/tramas.h"
 #include "tests/sim/wire.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using simtest::Bytes;
-using simtest::hex;
-using simtest::join;
-using simtest::rtu;
+using plova_test::asentar;
+using plova_test::Bytes;
+using plova_test::con_crc;
+using plova_test::hex;
+using plova_test::unir;
 
 TEST(Bus, EachDeviceAnswersItsOwnAddressOnly) {
     sim::DeviceModel m1, m5, m9;
@@ -25,14 +28,15 @@ TEST(Bus, EachDeviceAnswersItsOwnAddressOnly) {
 
     // Register 2 holds each device's own identity; address 7 has no device,
     // and a write reaches only the device it names.
-    client.send(join(
-        {rtu({0x07, 0x03, 0x00, 0x02, 0x00, 0x01}), rtu({0x05, 0x06, 0x00, 0x0C, 0x03, 0x03}),
-         rtu({0x09, 0x03, 0x00, 0x02, 0x00, 0x01}), rtu({0x05, 0x03, 0x00, 0x02, 0x00, 0x01})}));
+    client.send(unir({con_crc({0x07, 0x03, 0x00, 0x02, 0x00, 0x01}),
+                      con_crc({0x05, 0x06, 0x00, 0x0C, 0x03, 0x03}),
+                      con_crc({0x09, 0x03, 0x00, 0x02, 0x00, 0x01}),
+                      con_crc({0x05, 0x03, 0x00, 0x02, 0x00, 0x01})}));
     const Bytes expected =
-        join({rtu({0x05, 0x06, 0x00, 0x0C, 0x03, 0x03}), rtu({0x09, 0x03, 0x02, 0x00, 0x09}),
-              rtu({0x05, 0x03, 0x02, 0x00, 0x05})});
+        unir({con_crc({0x05, 0x06, 0x00, 0x0C, 0x03, 0x03}),
+              con_crc({0x09, 0x03, 0x02, 0x00, 0x09}), con_crc({0x05, 0x03, 0x02, 0x00, 0x05})});
     ASSERT_TRUE(client.awaitBytes(expected.size()));
-    simtest::settle(50);
+    asentar(50);
     EXPECT_EQ(hex(client.received()), hex(expected));
     EXPECT_EQ(m5.reg(12), 0x0303);
     EXPECT_NE(m1.reg(12), 0x0303);
