@@ -194,22 +194,24 @@ TEST_F(GuiTest, FileSelectionIsAnsweredByTheHandler) {
     EXPECT_TRUE(seen[0].save);
     EXPECT_FALSE(seen[1].save);
     platform::setPopupHandler({});
-    TEST_F(GuiTest, RealFileChoiceTakesTheTypedNameOrEscape) {
-        QTemporaryDir dir;
-        ASSERT_TRUE(dir.isValid());
-        whenModalIsUp([](QDialog* dialog) {
-            auto* files = qobject_cast<QFileDialog*>(dialog);
-            ASSERT_NE(files, nullptr);
-            EXPECT_TRUE(files->testOption(QFileDialog::DontUseNativeDialog));
-            dialog->accept();
-        });
-        std::string path;
-        EXPECT_EQ(FileSelectPopup(dir.path().toStdString(), "cal.json", "Calendar (*.json)", "Save",
-                                  true, path),
-                  1);
-        EXPECT_EQ(path, dir.filePath("cal.json").toStdString());
+}
 
-        whenModalIsUp([](QDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
-        EXPECT_EQ(FileSelectPopup(dir.path().toStdString(), "", "", "Open", false, path), 0);
-        EXPECT_EQ(path, dir.filePath("cal.json").toStdString());
-    }
+TEST_F(GuiTest, RealFileChoiceTakesTheTypedNameOrEscape) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    whenModalIsUp([](QDialog* dialog) {
+        auto* files = qobject_cast<QFileDialog*>(dialog);
+        ASSERT_NE(files, nullptr);
+        EXPECT_TRUE(files->testOption(QFileDialog::DontUseNativeDialog));
+        dialog->accept();
+    });
+    std::string path;
+    EXPECT_EQ(FileSelectPopup(dir.path().toStdString(), "cal.json", "Calendar (*.json)", "Save",
+                              true, path),
+              1);
+    EXPECT_EQ(path, dir.filePath("cal.json").toStdString());
+
+    whenModalIsUp([](QDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+    EXPECT_EQ(FileSelectPopup(dir.path().toStdString(), "", "", "Open", false, path), 0);
+    EXPECT_EQ(path, dir.filePath("cal.json").toStdString());
+}
