@@ -35,17 +35,6 @@ bool registrando(int panel) {
     return !fichero_registro.empty();
 }
 
-// A field quoted when it holds a separator, a quote or a line end.
-std::string campo(const std::string& texto) {
-    if (texto.find_first_of(",\"\r\n") == std::string::npos) return texto;
-    std::string citado = "\"";
-    for (char c : texto) {
-        if (c == '"') citado += '"';
-        citado += c;
-    }
-    return citado + "\"";
-}
-
 // The shortest text that reads back as the same float; to_chars ignores the
 // locale, so the decimal separator is always a dot.
 std::string valor(float v) {
@@ -114,11 +103,21 @@ std::string nombre_propuesto() {
 
 } // namespace
 
+std::string campo_csv(const std::string& texto) {
+    if (texto.find_first_of(",\"\r\n") == std::string::npos) return texto;
+    std::string citado = "\"";
+    for (char c : texto) {
+        if (c == '"') citado += '"';
+        citado += c;
+    }
+    return citado + "\"";
+}
+
 std::string cabecera_registro() {
     std::string linea =
-        campo(texto_etiqueta(TXT_FECHA_HORA)) + "," + campo(texto_etiqueta(TXT_IDENTIDAD));
+        campo_csv(texto_etiqueta(TXT_FECHA_HORA)) + "," + campo_csv(texto_etiqueta(TXT_IDENTIDAD));
     for (const Magnitud& m : MAGNITUDES)
-        linea += "," + campo(nombre_con_unidad(m));
+        linea += "," + campo_csv(nombre_con_unidad(m));
     return linea;
 }
 

@@ -19,3 +19,6 @@ void terminar_registro();
 // (without the line end).
 std::string cabecera_registro();
 std::string linea_registro(const std::tm& hora, int id, const ValoresCiclo& valores);
+// One CSV field: as it is, or quoted (its quotes doubled) when it holds a
+// comma, a quote or a line end. The results table's CSV uses it too.
+std::string campo_csv(const std::string& texto);

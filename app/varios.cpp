@@ -8,6 +8,7 @@
 #include "app/globales.h"
 #include "app/lista_identidades.h"
 #include "app/plova.h"
+#include "app/registro.h"
 #include "i18n/idioma.h"
 #include "i18n/textos.h"
 #include "platform/text_files.h"
@@ -55,21 +56,10 @@ std::string tabla() {
     return s;
 }
 
-// A CSV field, quoted when it holds a comma, a quote or a line break.
-std::string campo(const std::string& s) {
-    if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
-    std::string q = "\"";
-    for (char c : s) {
-        if (c == '"') q += '"';
-        q += c;
-    }
-    return q + "\"";
-}
-
 std::string csv() {
-    std::string s = campo(t(TXT_IDENTIDAD)) + "," + campo(t(TXT_RESULTADO)) + "\r\n";
+    std::string s = campo_csv(t(TXT_IDENTIDAD)) + "," + campo_csv(t(TXT_RESULTADO)) + "\r\n";
     for (const Fila& f : resultados)
-        s += std::to_string(f.identidad) + "," + campo(texto_resultado(f.resultado)) + "\r\n";
+        s += std::to_string(f.identidad) + "," + campo_csv(texto_resultado(f.resultado)) + "\r\n";
     return s;
 }
 
