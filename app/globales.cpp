@@ -1,5 +1,6 @@
 #include "app/globales.h"
 
+#include "app/plova.h"
 #include "i18n/idioma.h"
 #include "i18n/textos.h"
 #include "platform/ui.h"
@@ -20,6 +21,22 @@ const std::string& texto_ok(const std::string& palabra) {
 
 void mostrar_error_sin_respuesta() {
     MessagePopup(texto_etiqueta(TXT_ERROR), texto_etiqueta(TXT_SIN_RESPUESTA));
+}
+
+int abrir_panel_de_funcion(int recurso) {
+    int id = 0;
+    GetCtrlVal(panel_principal, MAIN_ID, id);
+    identidad = id & 0xFF;
+
+    HidePanel(panel_principal);
+    const int p = LoadPanel(0, "plova.uir", recurso);
+    if (p < 0) {
+        DisplayPanel(panel_principal);
+        return p;
+    }
+    panel_salidas = p;
+    DisplayPanel(p);
+    return p;
 }
 
 void volver_al_panel_principal() {

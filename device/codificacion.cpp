@@ -9,11 +9,17 @@ int bcd_a_decimal(uint8_t b) {
     return (b >> 4) * 10 + (b & 0x0F);
 }
 
+namespace {
+
+// Wide arithmetic so that no input overflows; only the low 8 bits count.
+uint8_t bcd_de(long long v) {
+    return static_cast<uint8_t>(((v / 10) * 16 + v % 10) & 0xFF);
+}
+
+} // namespace
+
 uint8_t decimal_a_bcd(int v) {
-    // Wide arithmetic so that no input overflows; only the low 8 bits count.
-    const long long decenas = static_cast<long long>(v) / 10;
-    const long long unidades = static_cast<long long>(v) % 10;
-    return static_cast<uint8_t>((decenas * 16 + unidades) & 0xFF);
+    return bcd_de(v);
 }
 
 float float_de_bytes(uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3) {
@@ -84,7 +90,8 @@ BytesReloj reloj_de_bytes_bcd(int hora, int minuto, int segundo, int dia, int me
     b[RELOJ_HORA] = byte_bajo(hora);
     b[RELOJ_MINUTO] = byte_bajo(minuto);
     b[RELOJ_SEGUNDO] = byte_bajo(segundo);
-    b[RELOJ_ANIO] = decimal_a_bcd(anio - ANIO_BASE_RELOJ);
+    // The offset taken wide: a year near the ends of int must not overflow.
+    b[RELOJ_ANIO] = bcd_de(static_cast<long long>(anio) - ANIO_BASE_RELOJ);
     b[RELOJ_MES] = byte_bajo(mes);
     b[RELOJ_DIA] = byte_bajo(dia);
     // The weekday of the date the device is sent, decoded from the bytes themselves.
@@ -102,8 +109,8 @@ BytesReloj reloj_de_hora_local(const std::tm& t) {
     // The PC counts Sunday as 0; the device wants it as 7.
     b[RELOJ_DIA_SEMANA] = static_cast<uint8_t>(t.tm_wday == 0 ? 7 : t.tm_wday);
     b[RELOJ_DIA] = decimal_a_bcd(t.tm_mday);
-    b[RELOJ_MES] = decimal_a_bcd(t.tm_mon + 1);
-    b[RELOJ_ANIO] = decimal_a_bcd(t.tm_year + 1900 - ANIO_BASE_RELOJ);
+    b[RELOJ_MES] = bcd_de(t.tm_mon + 1LL);
+    b[RELOJ_ANIO] = bcd_de(t.tm_year + 1900LL - ANIO_BASE_RELOJ);
     b[RELOJ_RESERVA] = 0;
     return b;
 }

@@ -47,11 +47,14 @@ int anio_del_reloj(uint8_t byte_anio);
 // minute, second, day and month as BCD bytes (their low 8 bits, unchanged)
 // and the year in full. The weekday is that of the date the bytes name, read
 // without checking the nibbles (day 0x1A counts as 20) and rolled over as
-// dia_de_la_semana does, so it is always 1 to 7. The spare byte is 0.
+// dia_de_la_semana does, so it is always 1 to 7. The spare byte is 0. Any
+// int is taken, the year encoded as decimal_a_bcd(anio - 2000) would encode
+// it were it computed without overflow.
 BytesReloj reloj_de_bytes_bcd(int hora, int minuto, int segundo, int dia, int mes, int anio);
 // The clock bytes of a local date and time in std::tm's fields (tm_year from
 // 1900, tm_mon 0-11, tm_wday 0 = Sunday): each field BCD, the weekday as it
-// stands with Sunday sent as 7, the spare byte 0.
+// stands with Sunday sent as 7, the spare byte 0. Any field value is taken
+// without overflow (month and year are offset in wide arithmetic).
 BytesReloj reloj_de_hora_local(const std::tm& t);
 
 // Register 12, the weekend profile: the day-profile number's low 8 bits in both

@@ -147,8 +147,10 @@ std::optional<TablaTextos> Veko_AsignarIdioma() {
         return std::nullopt;
     }
 
-    int secciones = 0;
-    Veko_NumeroDeIdiomas(&secciones);
+    // One reading serves the count and the table, unless the dialog comes
+    // in between: then the table is taken from the file as it is afterwards.
+    FicheroIdiomas ini = leer_fichero_idiomas();
+    const int secciones = ini ? Ini_NumberOfSections(ini.get()) : 0;
 
     std::string guardado;
     const int lectura = WT_RegReadString(WT_KEY_HKLM, ruta_clave(SECCION_IDIOMA), VALOR_IDIOMA,
@@ -161,9 +163,9 @@ std::optional<TablaTextos> Veko_AsignarIdioma() {
         // Stored before loading, so the choice holds even if loading fails.
         elegido_guardado = WT_RegWriteString(WT_KEY_HKLM, ruta_clave(SECCION_IDIOMA), VALOR_IDIOMA,
                                              std::to_string(numero)) == 0;
+        ini = leer_fichero_idiomas();
     }
 
-    FicheroIdiomas ini = leer_fichero_idiomas();
     std::string seccion;
     if (!ini || Ini_NthSectionName(ini.get(), numero, seccion) < 1) {
         // This message's wording is fixed, backslash included, whatever the file system.

@@ -21,11 +21,6 @@ struct Item {
     std::string value; // raw: escapes are decoded when fetched
 };
 
-struct Section {
-    std::string name;
-    std::vector<Item> items;
-};
-
 char lowerAscii(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
@@ -35,6 +30,39 @@ bool sameName(const std::string& a, const std::string& b) {
                return lowerAscii(x) == lowerAscii(y);
            });
 }
+
+bool nameBefore(const std::string& a, const std::string& b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return static_cast<unsigned char>(lowerAscii(x)) <
+               static_cast<unsigned char>(lowerAscii(y));
+    });
+}
+
+struct Section {
+    std::string name;
+    std::vector<Item> items;
+    // Positions of the items in name order, file order among equal names: the
+    // language table fetches every item of a section by name, which a search
+    // through the items would make quadratic.
+    std::vector<std::size_t> byName;
+
+    void index() {
+        byName.resize(items.size());
+        for (std::size_t i = 0; i < items.size(); ++i)
+            byName[i] = i;
+        std::stable_sort(byName.begin(), byName.end(), [this](std::size_t a, std::size_t b) {
+            return nameBefore(items[a].key, items[b].key);
+        });
+    }
+
+    // The first item of that name, or null.
+    const Item* find(const std::string& key) const {
+        const auto at = std::lower_bound(
+            byName.begin(), byName.end(), key,
+            [this](std::size_t i, const std::string& k) { return nameBefore(items[i].key, k); });
+        return at != byName.end() && sameName(items[*at].key, key) ? &items[*at] : nullptr;
+    }
+};
 
 // Blanks are ASCII space, tab, vertical tab and form feed; bytes above 127
 // are never blanks, whatever the locale.
@@ -134,7 +162,7 @@ std::vector<Section> parse(const QByteArray& data) {
         if (line.front() == '[') {
             const std::size_t close = line.find(']');
             if (close != std::string::npos)
-                sections.push_back(Section{trimmed(line.substr(1, close - 1)), {}});
+                sections.push_back(Section{trimmed(line.substr(1, close - 1)), {}, {}});
             continue;
         }
         const std::size_t equals = line.find('=');
@@ -146,8 +174,10 @@ std::vector<Section> parse(const QByteArray& data) {
             value = value.substr(1, value.size() - 2);
         sections.back().items.push_back(Item{std::move(key), std::move(value)});
     }
-    for (Section& section : sections)
+    for (Section& section : sections) {
         section.items = joinContinuations(std::move(section.items));
+        section.index();
+    }
     return sections;
 }
 
@@ -193,11 +223,26 @@ std::string decodeEscapes(const std::string& raw) {
 
 struct IniFile {
     std::vector<Section> sections;
+    // Positions of the sections in name order, file order among equal names,
+    // for the same reason as the items' index.
+    std::vector<std::size_t> byName;
 
+    void index() {
+        byName.resize(sections.size());
+        for (std::size_t i = 0; i < sections.size(); ++i)
+            byName[i] = i;
+        std::stable_sort(byName.begin(), byName.end(), [this](std::size_t a, std::size_t b) {
+            return nameBefore(sections[a].name, sections[b].name);
+        });
+    }
+
+    // The first section of that name, or null.
     const Section* section(const std::string& name) const {
-        for (const Section& s : sections)
-            if (sameName(s.name, name)) return &s;
-        return nullptr;
+        const auto at = std::lower_bound(byName.begin(), byName.end(), name,
+                                         [this](std::size_t i, const std::string& n) {
+                                             return nameBefore(sections[i].name, n);
+                                         });
+        return at != byName.end() && sameName(sections[*at].name, name) ? &sections[*at] : nullptr;
     }
 };
 
@@ -216,6 +261,7 @@ int Ini_ReadFromFile(IniText ini, const std::string& path) {
     const QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError) return -1;
     ini->sections = parse(data);
+    ini->index();
     return 0;
 }
 
@@ -237,12 +283,8 @@ int Ini_NumberOfItems(IniText ini, const std::string& section) {
 int Ini_GetStringCopy(IniText ini, const std::string& section, const std::string& item,
                       std::string& text) {
     const Section* found = ini == nullptr ? nullptr : ini->section(section);
-    if (found == nullptr) return 0;
-    for (const Item& candidate : found->items) {
-        if (sameName(candidate.key, item)) {
-            text = decodeEscapes(candidate.value);
-            return 1;
-        }
-    }
-    return 0;
+    const Item* wanted = found == nullptr ? nullptr : found->find(item);
+    if (wanted == nullptr) return 0;
+    text = decodeEscapes(wanted->value);
+    return 1;
 }

@@ -301,7 +301,8 @@ QByteArray serialize(const Store& store) {
     out.append("\n");
     for (const Key& key : store.keys) {
         countWork();
-        out.append("\n[").append(key.path.c_str()).append("]\n");
+        // Every byte of the path, a NUL included, so a rewrite keeps the key it read.
+        out.append("\n[").append(QByteArray::fromStdString(key.path)).append("]\n");
         for (const Value& value : key.values) {
             countWork();
             if (value.name.empty())

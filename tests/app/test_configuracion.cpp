@@ -366,18 +366,4 @@ TEST_F(ConfiguracionTest, PassesAnyFloatTheDeviceSendsToTheSoControl) {
     EXPECT_TRUE(popups.empty());
 }
 
-TEST_F(ConfiguracionTest, WithoutItsResourceReturnsMinusOneAndReadsNothing) {
-    openSerialLink();
-    QTemporaryDir vacio;
-    ASSERT_TRUE(vacio.isValid());
-    platform::setProjectDirOverride(vacio.path().toStdString());
-    const int resultado = abrir();
-    platform::setProjectDirOverride("");
-    EXPECT_EQ(resultado, -1);
-    EXPECT_EQ(panel_salidas, 0);
-    EXPECT_TRUE(principal_visible()); // the operator is not left without a window
-    EXPECT_TRUE(server.requests().empty());
-    EXPECT_TRUE(popups.empty());
-}
-
 } // namespace

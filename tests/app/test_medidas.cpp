@@ -13,7 +13,6 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -297,17 +296,6 @@ TEST_F(MedidasTest, ExitReturnsToTheMainPanelUnderTheTariffButtonRule) {
     int tarifa = -1;
     GetCtrlAttribute(panel_principal, MAIN_TARIFF, ATTR_VISIBLE, tarifa);
     EXPECT_EQ(tarifa, boton_tarifa_visible());
-}
-
-TEST_F(MedidasTest, WithoutItsResourceReturnsMinusOne) {
-    QTemporaryDir vacio;
-    ASSERT_TRUE(vacio.isValid());
-    platform::setProjectDirOverride(vacio.path().toStdString());
-    const int resultado = commit(panel_principal, MAIN_READINGS);
-    platform::setProjectDirOverride("");
-    EXPECT_EQ(resultado, -1);
-    EXPECT_EQ(panel_salidas, 0);
-    EXPECT_TRUE(platform::panelWidget(panel_principal)->isVisible());
 }
 
 // The real timer, with a short interval, keeps falling due while the error

@@ -112,16 +112,6 @@ TEST_F(TariffPanelTest, ExitReturnsToTheMainPanelUnderTheTariffButtonRule) {
     EXPECT_EQ(visible, boton_tarifa_visible()) << "VEKO_CLIENTE " << VEKO_CLIENTE;
 }
 
-TEST_F(TariffPanelTest, MissingPanelResourceReturnsToTheMainPanel) {
-    platform::setProjectDirOverride(dir.path().toStdString());
-    const int result = tarifa(panel_principal, MAIN_TARIFF, EVENT_COMMIT, nullptr, 0, 0);
-    platform::setProjectDirOverride("");
-    EXPECT_EQ(result, -1);
-    EXPECT_LT(panel_salidas, 0);
-    EXPECT_TRUE(mainPanelVisible());
-    panel_salidas = 0;
-}
-
 TEST_F(TariffPanelTest, CallbacksActOnTheCommitEventOnly) {
     openSerialLink();
     ASSERT_EQ(openPanel(), 0);

@@ -142,6 +142,9 @@ TEST(Reloj, BytesFromBcdFieldsCarryTheirDatesWeekday) {
         {"31 Feb 2024 is Sat 2 Mar", 0x10, 0x00, 0x00, 0x31, 0x02, 2024, {0x00, 0x00, 0x10, 6, 0x31, 0x02, 0x24, 0}},
         {"day 0x1A counts as 20",    0x10, 0x00, 0x00, 0x1A, 0x12, 2024, {0x00, 0x00, 0x10, 5, 0x1A, 0x12, 0x24, 0}},
         {"only the low 8 bits",      0x113, 0x100, 0x259, 0x101, 0x103, 2024, {0x59, 0x00, 0x13, 5, 0x01, 0x03, 0x24, 0}},
+        // The year's offset from 2000 once overflowed at the ends of int.
+        {"year INT_MIN: 1 Jan 2118",  0x10, 0x00, 0x00, 0x01, 0x01, INT_MIN, {0x00, 0x00, 0x10, 6, 0x01, 0x01, 0xB8, 0}},
+        {"year INT_MAX: 1 Jan 2047",  0x10, 0x00, 0x00, 0x01, 0x01, INT_MAX, {0x00, 0x00, 0x10, 2, 0x01, 0x01, 0x47, 0}},
     };
     // clang-format on
     for (const Caso& c : casos) {
@@ -176,6 +179,19 @@ TEST(Reloj, BytesFromTheLocalTimeSendSundayAsSeven) {
         t.tm_sec = c.segundo;
         EXPECT_EQ(reloj_de_hora_local(t), c.bytes);
     }
+}
+
+// Month and year are offset from the PC's fields without overflow, whatever
+// they hold (tm_mon + 1 and tm_year + 1900 - 2000 once overflowed).
+TEST(Reloj, BytesFromTheLocalTimeTakeAnyFieldValue) {
+    std::tm t{};
+    t.tm_mon = INT_MAX;
+    t.tm_year = INT_MIN;
+    t.tm_mday = 1;
+    const BytesReloj b = reloj_de_hora_local(t);
+    EXPECT_EQ(b[RELOJ_MES], 0xC8);
+    EXPECT_EQ(b[RELOJ_ANIO], 0x98);
+    EXPECT_EQ(b[RELOJ_DIA_SEMANA], 7);
 }
 
 TEST(Finde, TheProfileGoesInBothBytesAndComesBackFromTheHighOne) {

@@ -50,6 +50,8 @@ enum Kinds {
     PLAIN_RING = 13,
     NAMED = 14,
     EXIT = 15,
+    LIST = 16,     // list box, label "&Log"
+    PROGRESS = 17, // 0-100
 };
 // Control IDs of the plain panel (plain.ui).
 enum Plain { PLAIN_BUTTON = 1, PLAIN_TIMER = 2 };

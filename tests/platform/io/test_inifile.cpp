@@ -91,6 +91,19 @@ const IniCase iniCases[] = {
      {{"A", "0000", "ab"},
       {"A", "0001", "\xFF\xFE\x80 caf\xE9"},
       {"A", "0002", "\xC3\xA9t\xC3\xA9"}}},
+    {"item names without ASCII case, out of order, the first of a name found",
+     "[A]\n0002=two\nKey=first\n0001=one\nkey=second\n\xE9t\xE9=8-bit\nKEY=third\n0000=zero\n"s,
+     {"A"},
+     {{"A", 7}},
+     {{"A", "0000", "zero"},
+      {"A", "0001", "one"},
+      {"A", "0002", "two"},
+      {"A", "0003", std::nullopt},
+      {"A", "kEY", "first"},
+      {"A", "ke", std::nullopt},
+      {"A", "keys", std::nullopt},
+      {"A", "\xE9T\xE9", "8-bit"},
+      {"A", "\xC9t\xC9", std::nullopt}}},
     {"no sections at all", "0000=x\nplain text\n", {}, {{"", 0}}, {{"", "0000", std::nullopt}}},
     {"sections in file order, long names kept, names without case",
      "[Zeta]\n0000=z\n[alpha]\n[ " + longName + " ]\n0000=n\n[ZETA]\n0000=second\n[broken\n",
@@ -177,6 +190,39 @@ TEST_F(IniFileTest, LargeLanguageFileKeepsEveryEntry) {
     EXPECT_EQ(text, "Espanol 573");
     EXPECT_EQ(Ini_GetStringCopy(ini, "English", "0000", text), 1);
     EXPECT_EQ(text, "English 0");
+    Ini_Dispose(ini);
+}
+
+// Every section and every item looked up once, in a file with ten thousand
+// of each: lookups by name once scanned the file, so reading such a file
+// whole took quadratic time (seconds for a language file of a few hundred
+// kilobytes). The first of two names that differ in case still wins.
+TEST_F(IniFileTest, ManySectionsAndItemsFindTheFirstOfEachName) {
+    constexpr int n = 10000;
+    std::string file = "[Big]\n";
+    for (int k = 0; k < n; ++k)
+        file += "K" + std::to_string(k) + "=v" + std::to_string(k) + "\n";
+    file += "k0=second\n";
+    for (int k = 0; k < n; ++k)
+        file += "[S" + std::to_string(k) + "]\n0000=" + std::to_string(k) + "\n";
+    file += "[s0]\n0000=second\n0001=x\n";
+
+    IniText ini = Ini_New(0);
+    ASSERT_EQ(Ini_ReadFromFile(ini, pathFor(file).toStdString()), 0);
+    ASSERT_EQ(Ini_NumberOfSections(ini), n + 2);
+    EXPECT_EQ(Ini_NumberOfItems(ini, "big"), n + 1);
+    int wrong = 0;
+    std::string text;
+    for (int k = 0; k < n; ++k) {
+        const std::string number = std::to_string(k);
+        wrong += Ini_GetStringCopy(ini, "Big", "k" + number, text) != 1 || text != "v" + number;
+        std::string name;
+        wrong += Ini_NthSectionName(ini, k + 2, name) != 1 || Ini_NumberOfItems(ini, name) != 1 ||
+                 Ini_GetStringCopy(ini, name, "0000", text) != 1 || text != number;
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(Ini_NumberOfItems(ini, "S0"), 1);
+    EXPECT_EQ(Ini_GetStringCopy(ini, "s0", "0001", text), 0);
     Ini_Dispose(ini);
 }
 

@@ -189,6 +189,21 @@ TEST_F(RegistryTest, EveryWriteRereadsTheFileAndKeepsOtherValues) {
               (QStringList{"registry.reg", "registry.reg.lock"}));
 }
 
+TEST_F(RegistryTest, AWriteKeepsKeysWhateverBytesTheirNamesHold) {
+    // A key read from the file is written back byte for byte: cut at its NUL,
+    // it would have become another key (here, merged into the key before it).
+    constexpr char kStored[] = "Windows Registry Editor Version 5.00\n\n"
+                               "[HKEY_LOCAL_MACHINE\\SOFTWARE\\x]\n\"A\"=dword:00000001\n\n"
+                               "[HKEY_LOCAL_MACHINE\\SOFTWARE\\x\0y]\n\"A\"=dword:00000002\n";
+    const QByteArray stored(kStored, sizeof kStored - 1);
+    writeFile(file_, stored);
+    ASSERT_EQ(WT_RegWriteULong(WT_KEY_HKLM, kRemember, "Port", 4, 1), 0);
+    EXPECT_TRUE(readFile(file_).startsWith(stored));
+    unsigned value = 0;
+    EXPECT_EQ(WT_RegReadULong(WT_KEY_HKLM, "SOFTWARE\\x", "A", &value, 1), 0);
+    EXPECT_EQ(value, 1u);
+}
+
 TEST_F(RegistryTest, RejectedWritesLeaveTheFileAlone) {
     writeFile(file_, kStoredByHand);
     EXPECT_EQ(WT_RegWriteULong(0x12345, kRemember, "Port", 1, 1), WT_REG_BAD_ARGUMENT);
