@@ -51,11 +51,11 @@ void escribir_fichero(std::string_view contenido) {
 }
 
 // The reader against the model: sections in order, items per section, texts.
-void comprobar_lector(const std::vector<modelo::Seccion>& esperado) {
+void comprobar_lector(const modelo::Ini& esperado) {
     std::unique_ptr<IniFile, void (*)(IniText)> ini(Ini_New(0), Ini_Dispose);
     comprobar(Ini_ReadFromFile(ini.get(), fichero) == 0, "the file reads");
     const int secciones = Ini_NumberOfSections(ini.get());
-    comprobar(secciones == static_cast<int>(esperado.size()), "number of sections");
+    comprobar(secciones == static_cast<int>(esperado.secciones.size()), "number of sections");
 
     std::string intacto = "untouched";
     comprobar(Ini_NthSectionName(ini.get(), 0, intacto) == 0 &&
@@ -66,10 +66,11 @@ void comprobar_lector(const std::vector<modelo::Seccion>& esperado) {
     for (int n = 1; n <= secciones; ++n) {
         std::string nombre;
         comprobar(Ini_NthSectionName(ini.get(), n, nombre) == 1, "section n exists");
-        comprobar(nombre == esperado[static_cast<size_t>(n) - 1].nombre, "section name");
+        const modelo::Seccion& enesima = esperado.secciones[static_cast<size_t>(n) - 1];
+        comprobar(nombre == enesima.nombre, "section name");
         // Lookups by name find the first section of that name.
         const modelo::Seccion* s = modelo::buscar_seccion(esperado, nombre);
-        if (s != &esperado[static_cast<size_t>(n) - 1]) continue;
+        if (s != &enesima) continue;
         comprobar(Ini_NumberOfItems(ini.get(), nombre) == static_cast<int>(s->elementos.size()),
                   "number of items");
         for (const modelo::Elemento& e : s->elementos) {
@@ -82,9 +83,8 @@ void comprobar_lector(const std::vector<modelo::Seccion>& esperado) {
 
 // Keys 0000, 0001, ... of section `n` (found by its name, as every lookup
 // is) up to the first missing one, at most one per item.
-std::vector<std::optional<std::string>> textos_de(const std::vector<modelo::Seccion>& ini,
-                                                  size_t n) {
-    const modelo::Seccion* s = modelo::buscar_seccion(ini, ini[n].nombre);
+std::vector<std::optional<std::string>> textos_de(const modelo::Ini& ini, size_t n) {
+    const modelo::Seccion* s = modelo::buscar_seccion(ini, ini.secciones[n].nombre);
     std::vector<std::optional<std::string>> textos(s->elementos.size());
     for (size_t k = 0; k < textos.size(); ++k) {
         textos[k] = modelo::buscar_texto(*s, clave(k));
@@ -97,13 +97,12 @@ std::vector<std::optional<std::string>> textos_de(const std::vector<modelo::Secc
 // the first other section (file order) that has one, else the program's own
 // wording for it, which no language file changes (`propio`: what it shows
 // with no table at all).
-void comprobar_textos(const std::vector<modelo::Seccion>& ini, const TablaTextos& tabla,
-                      size_t elegida) {
+void comprobar_textos(const modelo::Ini& ini, const TablaTextos& tabla, size_t elegida) {
     etiqueta.clear();
     etiqueta.respaldo.clear();
     std::vector<std::vector<std::optional<std::string>>> secciones;
     size_t claves = 0;
-    for (size_t n = 0; n < ini.size(); ++n) {
+    for (size_t n = 0; n < ini.secciones.size(); ++n) {
         secciones.push_back(textos_de(ini, n));
         claves = std::max(claves, secciones.back().size());
     }
@@ -112,9 +111,10 @@ void comprobar_textos(const std::vector<modelo::Seccion>& ini, const TablaTextos
         entradas.push_back(static_cast<long>(k));
     for (const long k : {-1L, 9999L, static_cast<long>(INT_MAX), static_cast<long>(INT_MIN)})
         entradas.push_back(k);
-    std::vector<std::string> propio;
+    // With no table the texts shown are the program's own, which live as long as it does.
+    std::vector<const std::string*> propio;
     for (const long k : entradas)
-        propio.push_back(texto_etiqueta(static_cast<int>(k)));
+        propio.push_back(&texto_etiqueta(static_cast<int>(k)));
 
     etiqueta = tabla;
     const auto con_texto = [](const std::vector<std::optional<std::string>>& t, long k) {
@@ -126,7 +126,7 @@ void comprobar_textos(const std::vector<modelo::Seccion>& ini, const TablaTextos
         const std::string* texto = con_texto(secciones[elegida], k);
         for (size_t n = 0; !texto && n < secciones.size(); ++n)
             if (n != elegida) texto = con_texto(secciones[n], k);
-        comprobar(texto_etiqueta(static_cast<int>(k)) == (texto ? *texto : propio[e]),
+        comprobar(texto_etiqueta(static_cast<int>(k)) == (texto ? *texto : *propio[e]),
                   "entry k: the chosen text, another section's, or the program's own");
     }
     etiqueta.clear();
@@ -134,11 +134,11 @@ void comprobar_textos(const std::vector<modelo::Seccion>& ini, const TablaTextos
 }
 
 // The table Veko_AsignarIdioma builds, against the one the rules give.
-void comprobar_tabla(const std::vector<modelo::Seccion>& esperado, const entorno::Guion& g) {
+void comprobar_tabla(const modelo::Ini& esperado, const entorno::Guion& g) {
     entorno::preparar(g);
     const auto tabla = Veko_AsignarIdioma();
 
-    const int secciones = static_cast<int>(esperado.size());
+    const int secciones = static_cast<int>(esperado.secciones.size());
     long numero = g.idioma_guardado ? std::strtol(g.idioma_guardado->c_str(), nullptr, 10) : 0;
     bool dialogo = !g.idioma_guardado || numero < 1 || numero > secciones;
     if (dialogo) {
@@ -159,8 +159,8 @@ void comprobar_tabla(const std::vector<modelo::Seccion>& esperado, const entorno
         return;
     }
     comprobar(tabla.has_value(), "a table is built");
-    const modelo::Seccion* s =
-        modelo::buscar_seccion(esperado, esperado[static_cast<size_t>(numero) - 1].nombre);
+    const modelo::Seccion* s = modelo::buscar_seccion(
+        esperado, esperado.secciones[static_cast<size_t>(numero) - 1].nombre);
     comprobar(tabla->size() == s->elementos.size(), "one slot per item of the section");
     bool hueco = false;
     for (size_t k = 0; k < tabla->size(); ++k) {

@@ -79,7 +79,7 @@ void linea(std::string_view l, std::vector<Seccion>& ini) {
     if (l[0] == '[') {
         const size_t cierre = l.find(']');
         if (cierre != std::string_view::npos)
-            ini.push_back({std::string(recortar(l.substr(1, cierre - 1))), {}});
+            ini.push_back({std::string(recortar(l.substr(1, cierre - 1))), {}, {}});
         return;
     }
     const size_t igual = l.find('=');
@@ -92,6 +92,13 @@ void linea(std::string_view l, std::vector<Seccion>& ini) {
     ini.back().elementos.push_back({std::string(clave), std::string(valor)});
 }
 
+std::string minusculas(std::string_view nombre) {
+    std::string m;
+    for (char c : nombre)
+        m += minuscula(c);
+    return m;
+}
+
 } // namespace
 
 bool mismo_nombre(std::string_view a, std::string_view b) {
@@ -101,7 +108,7 @@ bool mismo_nombre(std::string_view a, std::string_view b) {
     return true;
 }
 
-std::vector<Seccion> leer_ini(std::string_view fichero) {
+Ini leer_ini(std::string_view fichero) {
     std::vector<Seccion> ini;
     size_t i = 0;
     while (i < fichero.size()) {
@@ -117,9 +124,15 @@ std::vector<Seccion> leer_ini(std::string_view fichero) {
         if (i < fichero.size() && fichero[i] == '\r') ++i;
         if (i < fichero.size() && fichero[i] == '\n' && (i == fin || fichero[i - 1] == '\r')) ++i;
     }
-    for (Seccion& s : ini)
+    Ini leido;
+    for (Seccion& s : ini) {
         s.elementos = unir(s.elementos);
-    return ini;
+        for (size_t i = 0; i < s.elementos.size(); ++i)
+            s.primero.emplace(minusculas(s.elementos[i].clave), i);
+        leido.primera.emplace(minusculas(s.nombre), leido.secciones.size());
+        leido.secciones.push_back(std::move(s));
+    }
+    return leido;
 }
 
 std::string decodificar(std::string_view v) {
@@ -146,16 +159,15 @@ std::string decodificar(std::string_view v) {
     return t;
 }
 
-const Seccion* buscar_seccion(const std::vector<Seccion>& ini, std::string_view nombre) {
-    for (const Seccion& s : ini)
-        if (mismo_nombre(s.nombre, nombre)) return &s;
-    return nullptr;
+const Seccion* buscar_seccion(const Ini& ini, std::string_view nombre) {
+    const auto i = ini.primera.find(minusculas(nombre));
+    return i == ini.primera.end() ? nullptr : &ini.secciones[i->second];
 }
 
 std::optional<std::string> buscar_texto(const Seccion& s, std::string_view clave) {
-    for (const Elemento& e : s.elementos)
-        if (mismo_nombre(e.clave, clave)) return decodificar(e.valor);
-    return std::nullopt;
+    const auto i = s.primero.find(minusculas(clave));
+    if (i == s.primero.end()) return std::nullopt;
+    return decodificar(s.elementos[i->second].valor);
 }
 
 } // namespace modelo

@@ -4,6 +4,8 @@
 // escapes decoded. The fuzz target compares the program's reader with it.
 #pragma once
 
+#include <cstddef>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,19 +18,28 @@ struct Elemento {
     std::string valor; // as written, escapes not yet decoded
 };
 
+// Names in lower case (ASCII) -> position of the first entry of that name.
+using Primeros = std::map<std::string, size_t>;
+
 struct Seccion {
     std::string nombre;
     std::vector<Elemento> elementos;
+    Primeros primero; // of its items, by key
 };
 
-std::vector<Seccion> leer_ini(std::string_view fichero);
+struct Ini {
+    std::vector<Seccion> secciones;
+    Primeros primera; // of its sections, by name
+};
+
+Ini leer_ini(std::string_view fichero);
 
 // The text of a value, escapes decoded.
 std::string decodificar(std::string_view valor);
 
 // Names compare without regard to ASCII letter case; the first one found counts.
 bool mismo_nombre(std::string_view a, std::string_view b);
-const Seccion* buscar_seccion(const std::vector<Seccion>& ini, std::string_view nombre);
+const Seccion* buscar_seccion(const Ini& ini, std::string_view nombre);
 std::optional<std::string> buscar_texto(const Seccion& s, std::string_view clave);
 
 } // namespace modelo
