@@ -86,6 +86,9 @@ void avisar_ajustes_no_guardados(int mensaje) {
 void nombrar_menus() {
     SetMenuBarAttribute(menu, MENUBAR_LANGUAGE, ATTR_MENU_NAME, texto_etiqueta(TXT_IDIOMA));
     SetMenuBarAttribute(menu, MENUBAR_INFO, ATTR_MENU_NAME, texto_etiqueta(TXT_INFORMACION));
+    SetMenuBarAttribute(menu, MENUBAR_TOOLS, ATTR_MENU_NAME, texto_etiqueta(TXT_HERRAMIENTAS));
+    SetMenuBarAttribute(menu, MENUBAR_TOOLS_MONITOR, ATTR_MENU_NAME,
+                        texto_etiqueta(TXT_MONITOR_TRAFICO));
 }
 
 int plova_main(int argc, char** argv) {

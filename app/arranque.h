@@ -4,7 +4,7 @@
 // Sets the main panel's labels, the state caption and the Tariffs label from
 // the text table.
 void rotular_panel_principal();
-// Names the language and information menus from the text table.
+// Names the language, tools and information menus from the text table.
 void nombrar_menus();
 // Tells the operator, in one popup titled Error, that settings could not be
 // saved: text table entry `mensaje` followed by the settings file's path.

@@ -27,6 +27,10 @@ void registrar_callbacks() {
         {"medida_continua", medida_continua},
         {"parada", parada},
         {"timer", timer},
+        {"registrar_medidas", registrar_medidas},
+        {"tendencia", tendencia},
+        {"tendencia_elegir", tendencia_elegir},
+        {"salida_tendencia", salida_tendencia},
         {"tarifa", tarifa},
         {"salida_tarifa", salida_tarifa},
         {"cargaperfil", cargaperfil},
@@ -36,6 +40,20 @@ void registrar_callbacks() {
         {"temporada", temporada},
         {"enviarfinde", enviarfinde},
         {"leerfinde", leerfinde},
+        {"monitor_cerrar", monitor_cerrar},
+        {"monitor_pausa", monitor_pausa},
+        {"monitor_borrar", monitor_borrar},
+        {"monitor_filtro", monitor_filtro},
+        {"monitor_guardar", monitor_guardar},
+        {"leer_calendario", leer_calendario},
+        {"enviar_calendario", enviar_calendario},
+        {"comparar_calendario", comparar_calendario},
+        {"abrir_calendario", abrir_calendario},
+        {"guardar_calendario", guardar_calendario},
+        {"tomar_lista", tomar_lista},
+        {"enviar_a_varios", enviar_a_varios},
+        {"guardar_csv_varios", guardar_csv_varios},
+        {"cerrar_resultados", cerrar_resultados},
         {"AceptarIdioma", AceptarIdioma},
         {"Salir_de_Instalacion", Salir_de_Instalacion},
     };
@@ -43,4 +61,5 @@ void registrar_callbacks() {
         RegisterCtrlCallback(c.nombre, c.fn);
     RegisterMenuCallback("idioma", idioma);
     RegisterMenuCallback("informacion", informacion);
+    RegisterMenuCallback("monitor_trafico", monitor_trafico);
 }

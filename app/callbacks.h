@@ -28,6 +28,11 @@ CtrlCallback salida_medida;
 CtrlCallback medida_continua;
 CtrlCallback parada;
 CtrlCallback timer;
+// Measurement panel: recording and the trend window
+CtrlCallback registrar_medidas;
+CtrlCallback tendencia;
+CtrlCallback tendencia_elegir;
+CtrlCallback salida_tendencia;
 // Tariff panel
 CtrlCallback tarifa;
 CtrlCallback salida_tarifa;
@@ -38,6 +43,24 @@ CtrlCallback leeperfil;
 CtrlCallback temporada;
 CtrlCallback enviarfinde;
 CtrlCallback leerfinde;
+// Tariff panel: the whole calendar, its progress and results panels
+CtrlCallback leer_calendario;
+CtrlCallback enviar_calendario;
+CtrlCallback comparar_calendario;
+CtrlCallback abrir_calendario;
+CtrlCallback guardar_calendario;
+CtrlCallback tomar_lista;
+CtrlCallback enviar_a_varios;
+CtrlCallback guardar_csv_varios;
+CtrlCallback cerrar_resultados;
+
+// Traffic monitor
+MenuCallback monitor_trafico;
+CtrlCallback monitor_cerrar;
+CtrlCallback monitor_pausa;
+CtrlCallback monitor_borrar;
+CtrlCallback monitor_filtro;
+CtrlCallback monitor_guardar;
 
 // Fills the platform's name -> callback table with all of the above.
 void registrar_callbacks();

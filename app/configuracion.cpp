@@ -66,19 +66,8 @@ void mostrar_reloj(int p) {
 int configurar(int, int, int event, void*, int, int) {
     if (event != EVENT_COMMIT) return 0;
 
-    int id = 0;
-    GetCtrlVal(panel_principal, MAIN_ID, id);
-    identidad = id & 0xFF;
-
-    HidePanel(panel_principal);
-    const int p = LoadPanel(0, "plova.uir", CONFIG);
-    if (p < 0) {
-        // Without its panel the program would have no window left.
-        DisplayPanel(panel_principal);
-        return -1;
-    }
-    panel_salidas = p;
-    DisplayPanel(p);
+    const int p = abrir_panel_de_funcion(CONFIG);
+    if (p < 0) return -1;
     poner_textos(p);
 
     // Each read stops the filling at its first failure: the controls not

@@ -23,8 +23,20 @@ void mostrar_error_sin_respuesta() {
     MessagePopup(texto_etiqueta(TXT_ERROR), texto_etiqueta(TXT_SIN_RESPUESTA));
 }
 
-void aplicar_visibilidad_tarifa() {
-    SetCtrlAttribute(panel_principal, MAIN_TARIFF, ATTR_VISIBLE, VEKO_CLIENTE == 0 ? 1 : 0);
+int abrir_panel_de_funcion(int recurso) {
+    int id = 0;
+    GetCtrlVal(panel_principal, MAIN_ID, id);
+    identidad = id & 0xFF;
+
+    HidePanel(panel_principal);
+    const int p = LoadPanel(0, "plova.uir", recurso);
+    if (p < 0) {
+        DisplayPanel(panel_principal);
+        return p;
+    }
+    panel_salidas = p;
+    DisplayPanel(p);
+    return p;
 }
 
 void volver_al_panel_principal() {

@@ -3,11 +3,10 @@
 
 #include <string>
 
-#ifndef VEKO_CLIENTE_VALOR
-#define VEKO_CLIENTE_VALOR 1
-#endif
-// Workstation-mode flag: the main panel shows the Tariffs button only while it is 0.
-inline constexpr int VEKO_CLIENTE = VEKO_CLIENTE_VALOR;
+// Workstation-mode flag, set by the build (CMake option VEKO_CLIENTE): the main
+// panel shows the Tariffs button only while it is 0. Defined in
+// app/veko_cliente.cpp, the one unit built once per value.
+extern const int VEKO_CLIENTE;
 
 extern int identidad;         // slave address of every device operation; 0 broadcasts
 extern int velocidad;         // serial baud rate
@@ -24,5 +23,12 @@ const std::string& texto_ok(const std::string& palabra);
 void mostrar_error_sin_respuesta();
 // Shows MAIN_TARIFF only while VEKO_CLIENTE is 0.
 void aplicar_visibilidad_tarifa();
+// Opens feature panel `recurso` of plova.uir over the main panel, as every
+// feature button does: identidad from MAIN_ID (its low 8 bits), the main panel
+// hidden, the panel loaded, kept in panel_salidas and displayed. Returns its
+// handle. When it cannot be loaded, the main panel is shown again (without it
+// the program would have no window left), panel_salidas keeps its value and
+// the result is negative.
+int abrir_panel_de_funcion(int recurso);
 // Discards the open feature panel and returns to the main panel.
 void volver_al_panel_principal();

@@ -1,3 +1,5 @@
 #include "app/callbacks.h"
 
-int main(int argc, char** argv) { return plova_main(argc, argv); }
+int main(int argc, char** argv) {
+    return plova_main(argc, argv);
+}

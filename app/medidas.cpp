@@ -4,13 +4,17 @@
 // answers.
 #include "app/callbacks.h"
 #include "app/globales.h"
+#include "app/magnitudes.h"
 #include "app/plova.h"
+#include "app/registro.h"
+#include "app/tendencia.h"
 #include "device/comandos_plova.h"
 #include "device/registros.h"
 #include "i18n/idioma.h"
 #include "i18n/textos.h"
 #include "link/puerto.h"
 #include "platform/ui.h"
+#include "platform/util.h"
 
 #include <array>
 #include <cstddef>
@@ -94,14 +98,28 @@ constexpr bool tablas_coherentes() {
 }
 static_assert(tablas_coherentes());
 
-// Shows the floats of read `l`, now in recibo. The value goes unchanged to
-// its control, NaN and infinities included: the control shows them as text.
-void mostrar(const Lectura& l) {
+// The quantities recorded and charted are the measurements shown here.
+constexpr bool magnitudes_coherentes() {
+    if (MAGNITUDES.size() != MEDIDAS.size()) return false;
+    for (const auto& m : MEDIDAS) {
+        const std::size_t i = indice_magnitud(m.registro);
+        if (i == NUM_MAGNITUDES || MAGNITUDES[i].control != m.control) return false;
+    }
+    return true;
+}
+static_assert(magnitudes_coherentes());
+
+// Shows the floats of read `l`, now in recibo, and keeps them in `ciclo`.
+// The value goes unchanged to its control, NaN and infinities included: the
+// control shows them as text.
+void mostrar(const Lectura& l, ValoresCiclo& ciclo) {
     for (const auto& m : MEDIDAS)
-        if (dentro(m, l))
-            SetCtrlVal(
-                panel_salidas, m.control,
-                static_cast<double>(float_leido(recibo, (m.registro - l.primero) / NUM_FLOAT)));
+        if (dentro(m, l)) {
+            const float v = float_leido(recibo, (m.registro - l.primero) / NUM_FLOAT);
+            SetCtrlVal(panel_salidas, m.control, static_cast<double>(v));
+            const std::size_t i = indice_magnitud(m.registro);
+            if (i < ciclo.size()) ciclo[i] = v;
+        }
 }
 
 } // namespace
@@ -109,24 +127,15 @@ void mostrar(const Lectura& l) {
 int medidas(int, int, int event, void*, int, int) {
     if (event != EVENT_COMMIT) return 0;
 
-    int id = 0;
-    GetCtrlVal(panel_principal, MAIN_ID, id);
-    identidad = id & 0xFF;
-
-    HidePanel(panel_principal);
-    const int p = LoadPanel(0, "plova.uir", MEASURE);
-    if (p < 0) {
-        // Without its panel the program would have no window left.
-        DisplayPanel(panel_principal);
-        return -1;
-    }
-    panel_salidas = p;
-    DisplayPanel(p);
+    const int p = abrir_panel_de_funcion(MEASURE);
+    if (p < 0) return -1;
 
     SetPanelAttribute(p, ATTR_TITLE, texto_etiqueta(TXT_MEDIDAS));
     for (const auto& r : ROTULOS)
         SetCtrlVal(p, r.control, texto_etiqueta(r.texto));
     SetCtrlAttribute(p, MEASURE_STOP, ATTR_LABEL_TEXT, texto_etiqueta(TXT_DETENER));
+    rotular_registro(p);
+    SetCtrlAttribute(p, MEASURE_TREND, ATTR_LABEL_TEXT, texto_etiqueta(TXT_TENDENCIA));
     // No read here: the first cycle comes with the timer's first tick.
     return 0;
 }
@@ -134,6 +143,7 @@ int medidas(int, int, int event, void*, int, int) {
 int medida_continua(int, int, int event, void*, int, int) {
     if (event != EVENT_TIMER_TICK) return 0;
 
+    ValoresCiclo ciclo{};
     for (std::size_t n = 0; n < LECTURAS.size(); ++n) {
         // Stop or Exit pressed during an exchange waits for this callback:
         // the cycle ends here, so the press runs right after that exchange
@@ -155,9 +165,13 @@ int medida_continua(int, int, int event, void*, int, int) {
         // The device that answered is the one the rest of the cycle (and the
         // next cycles) talks to, even when MAIN_ID broadcast.
         if (n == 0) identidad = direccion_leida(recibo);
-        mostrar(l);
+        mostrar(l, ciclo);
     }
     SetCtrlAttribute(panel_salidas, MEASURE_TIMER, ATTR_INTERVAL, INTERVALO_CICLO);
+    // Only a complete cycle is recorded and charted.
+    const std::tm hora = platform::localNow();
+    tendencia_ciclo(hora, ciclo);
+    registrar_ciclo(hora, ciclo);
     return 0;
 }
 
@@ -178,11 +192,10 @@ int parada(int, int, int event, void*, int, int) {
 
 int salida_medida(int, int, int event, void*, int, int) {
     if (event != EVENT_COMMIT) return 0;
-    // The measurement timer goes with the panel.
-    DiscardPanel(panel_salidas);
-    panel_salidas = 0;
-    DisplayPanel(panel_principal);
-    aplicar_visibilidad_tarifa();
+    // Recording and the trend end with the panel, as does its timer.
+    terminar_registro();
+    terminar_tendencia();
+    volver_al_panel_principal();
     return 0;
 }
 

@@ -2,6 +2,7 @@
 #include "app/arranque.h"
 #include "app/callbacks.h"
 #include "app/globales.h"
+#include "app/monitor.h"
 #include "app/plova.h"
 #include "i18n/idioma.h"
 #include "i18n/textos.h"
@@ -43,4 +44,5 @@ void idioma(int, int menuItem, void*, int) {
     etiqueta = std::move(*tabla);
     rotular_panel_principal();
     nombrar_menus();
+    rotular_monitor();
 }

@@ -44,6 +44,16 @@ void vaciar_tabla() {
             SetTableCellVal(panel_salidas, TARIFF_TABLE, {columna, fila}, 0);
 }
 
+// An empty band list: no band kept, every row's fields zeroed, none in use,
+// no profile shown.
+void vaciar_lista() {
+    vaciar_tramos();
+    vaciar_tabla();
+    tramo = 0;
+    poner_filas_en_uso(0);
+    SetCtrlVal(panel_salidas, TARIFF_PROFILE_SHOWN, 0);
+}
+
 // Takes perfil from TARIFF_PROFILE and returns the first register of the
 // block a send or read addresses: the season table in season mode, whatever
 // the selector holds, otherwise the day profile the selector names (its
@@ -81,12 +91,8 @@ int cargaperfil(int, int, int event, void*, int, int) {
 
 int limpiaperfil(int, int, int event, void*, int, int) {
     if (event != EVENT_COMMIT) return 0;
-    vaciar_tramos();
-    vaciar_tabla();
-    tramo = 0;
-    poner_filas_en_uso(0);
+    vaciar_lista();
     perfil = 1;
-    SetCtrlVal(panel_salidas, TARIFF_PROFILE_SHOWN, 0);
     SetCtrlVal(panel_salidas, TARIFF_PROFILE, 1);
     return 0;
 }
@@ -113,13 +119,9 @@ int enviaperfil(int, int, int event, void*, int, int) {
 
 int leeperfil(int, int, int event, void*, int, int) {
     if (event != EVENT_COMMIT) return 0;
-    vaciar_tramos();
-    vaciar_tabla();
     // The rows in use follow the band count from the start, so an empty or
     // failed read leaves no row marked in use.
-    tramo = 0;
-    poner_filas_en_uso(0);
-    SetCtrlVal(panel_salidas, TARIFF_PROFILE_SHOWN, 0);
+    vaciar_lista();
 
     const int primero = bloque_elegido();
     if (PLOVA_lectura(Puerto, identidad, envio, recibo, primero, NUM_LISTA_TRAMOS) != 0) {

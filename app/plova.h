@@ -9,6 +9,9 @@ constexpr int INFO = 2;
 constexpr int MEASURE = 3;
 constexpr int MAIN = 4;
 constexpr int TARIFF = 5;
+constexpr int MONITOR = 9;
+constexpr int PROGRESS = 6;
+constexpr int RESULTS = 7;
 
 // ---- menu bar resource ----
 constexpr int MENUBAR = 1;
@@ -16,6 +19,8 @@ constexpr int MENUBAR_LANGUAGE = 2;
 constexpr int MENUBAR_LANGUAGE_1 = 3;
 constexpr int MENUBAR_LANGUAGE_2 = 4;
 constexpr int MENUBAR_INFO = 5;
+constexpr int MENUBAR_TOOLS = 10;
+constexpr int MENUBAR_TOOLS_MONITOR = 11;
 
 // ---- main panel ----
 constexpr int MAIN_CONFIG = 3;
@@ -121,3 +126,72 @@ constexpr int TARIFF_EXIT = 17;
 constexpr int TARIFF_NOTE_1 = 18;
 constexpr int TARIFF_FIELDS = 19;
 constexpr int TARIFF_NOTE_2 = 20;
+
+// ---- traffic monitor ----
+constexpr int MONITOR_LIST = 2;
+constexpr int MONITOR_PAUSE = 3;
+constexpr int MONITOR_CLEAR = 4;
+constexpr int MONITOR_SAVE = 5;
+constexpr int MONITOR_CLOSE = 6;
+constexpr int MONITOR_DIRECTION = 7;
+constexpr int MONITOR_FUNCTION = 8;
+constexpr int TARIFF_CALENDAR_TITLE = 60;
+constexpr int TARIFF_READ_ALL = 61;
+constexpr int TARIFF_SEND_ALL = 62;
+constexpr int TARIFF_COMPARE = 63;
+constexpr int TARIFF_OPEN_FILE = 64;
+constexpr int TARIFF_SAVE_FILE = 65;
+constexpr int TARIFF_TAKE_LIST = 66;
+constexpr int TARIFF_FLEET_IDS = 67;
+constexpr int TARIFF_SEND_FLEET = 68;
+constexpr int TARIFF_CALENDAR_STATE = 69;
+
+// ---- progress panel ----
+constexpr int PROGRESS_STEP = 2;
+constexpr int PROGRESS_BAR = 3;
+constexpr int PROGRESS_CANCEL = 4;
+
+// ---- results panel ----
+constexpr int RESULTS_TEXT = 2;
+constexpr int RESULTS_SAVE_CSV = 3;
+constexpr int RESULTS_CLOSE = 4;
+// ---- measurement panel: recording and trend ----
+constexpr int MEASURE_RECORD = 60;
+constexpr int MEASURE_TREND = 61;
+constexpr int MEASURE_RECORD_FILE = 62;
+
+// ---- trend window (panel resource 8) ----
+constexpr int TREND = 8;
+constexpr int TREND_MINUTES = 2;
+constexpr int TREND_CLOSE = 3;
+constexpr int TREND_NOTE = 4;
+// One switch per measurement, named after the first register of its float.
+constexpr int TREND_REG_14 = 60;
+constexpr int TREND_REG_16 = 61;
+constexpr int TREND_REG_18 = 62;
+constexpr int TREND_REG_20 = 63;
+constexpr int TREND_REG_22 = 64;
+constexpr int TREND_REG_24 = 65;
+constexpr int TREND_REG_26 = 66;
+constexpr int TREND_REG_28 = 67;
+constexpr int TREND_REG_30 = 68;
+constexpr int TREND_REG_54 = 69;
+constexpr int TREND_REG_32 = 70;
+constexpr int TREND_REG_34 = 71;
+constexpr int TREND_REG_36 = 72;
+constexpr int TREND_REG_56 = 73;
+constexpr int TREND_REG_38 = 74;
+constexpr int TREND_REG_40 = 75;
+constexpr int TREND_REG_42 = 76;
+constexpr int TREND_REG_58 = 77;
+constexpr int TREND_REG_52 = 78;
+constexpr int TREND_REG_264 = 79;
+constexpr int TREND_REG_306 = 80;
+constexpr int TREND_REG_318 = 81;
+constexpr int TREND_REG_330 = 82;
+constexpr int TREND_REG_342 = 83;
+constexpr int TREND_REG_288 = 84;
+constexpr int TREND_REG_312 = 85;
+constexpr int TREND_REG_324 = 86;
+constexpr int TREND_REG_336 = 87;
+constexpr int TREND_REG_348 = 88;

@@ -1,6 +1,7 @@
 // The tariff panel: its shared state, opening it in profile mode and closing it.
 #include "app/tarifa.h"
 
+#include "app/calendario_tarifa.h"
 #include "app/callbacks.h"
 #include "app/globales.h"
 #include "app/plova.h"
@@ -61,20 +62,9 @@ int tarifa(int, int, int event, void*, int, int) {
     if (event != EVENT_COMMIT) return 0;
 
     estado_perfil = 0;
-    int id = 0;
-    GetCtrlVal(panel_principal, MAIN_ID, id);
-    identidad = id & 0xFF;
-    HidePanel(panel_principal);
+    const int p = abrir_panel_de_funcion(TARIFF);
+    if (p < 0) return -1;
 
-    panel_salidas = LoadPanel(0, "plova.uir", TARIFF);
-    if (panel_salidas < 0) {
-        // Without its panel the program would have no window left.
-        DisplayPanel(panel_principal);
-        return -1;
-    }
-    DisplayPanel(panel_salidas);
-
-    const int p = panel_salidas;
     SetPanelAttribute(p, ATTR_TITLE, texto_etiqueta(TXT_TARIFAS));
     SetCtrlVal(p, TARIFF_FIELDS, "hh     mm");
     SetCtrlAttribute(p, TARIFF_MODE, ATTR_LABEL_TEXT,
@@ -99,6 +89,7 @@ int tarifa(int, int, int event, void*, int, int) {
 
     tramo = 0;
     poner_filas_en_uso(0);
+    rotular_calendario(p);
     return 0;
 }
 

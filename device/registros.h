@@ -12,7 +12,7 @@ constexpr int NUM_IDENTIDAD = 1;
 constexpr int REG_SONDEO = 2; // polled only to see that the device answers
 constexpr int NUM_SONDEO = 8;
 constexpr int REG_BAUDIOS = 3; // written only
-constexpr int REG_SO = 9; // float
+constexpr int REG_SO = 9;      // float
 constexpr int NUM_SO = 2;
 constexpr int REG_FINDE = 12; // weekend day profile in both bytes
 constexpr int NUM_FINDE_LECTURA = 2;
@@ -25,11 +25,13 @@ constexpr int NUM_RELOJ = 4;
 constexpr int NUM_FLOAT = 2;
 // Single-float measurements, in the order a measurement cycle reads them.
 constexpr std::array<int, 10> REG_MEDIDAS_SUELTAS = {264, 306, 318, 330, 342,
-                                                    288, 312, 324, 336, 348};
+                                                     288, 312, 324, 336, 348};
 // Day profile p (1-8) is a band list of 12 registers from 756 + 12 p.
 constexpr int REG_BASE_PERFILES = 756;
 constexpr int REG_TEMPORADAS = 864; // season table, same layout
 constexpr int NUM_LISTA_TRAMOS = 12;
 constexpr int MAX_TRAMOS = 8;
 
-constexpr int registro_perfil(int perfil) { return REG_BASE_PERFILES + 12 * perfil; }
+constexpr int registro_perfil(int perfil) {
+    return REG_BASE_PERFILES + 12 * perfil;
+}

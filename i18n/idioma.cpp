@@ -147,6 +147,8 @@ std::optional<TablaTextos> Veko_AsignarIdioma() {
         return std::nullopt;
     }
 
+    // One reading serves the count and the table, unless the dialog comes
+    // in between: then the table is taken from the file as it is afterwards.
     FicheroIdiomas ini = leer_fichero_idiomas();
     const int secciones = ini ? Ini_NumberOfSections(ini.get()) : 0;
 
@@ -161,7 +163,6 @@ std::optional<TablaTextos> Veko_AsignarIdioma() {
         // Stored before loading, so the choice holds even if loading fails.
         elegido_guardado = WT_RegWriteString(WT_KEY_HKLM, ruta_clave(SECCION_IDIOMA), VALOR_IDIOMA,
                                              std::to_string(numero)) == 0;
-        // The file may have changed while the dialog was open.
         ini = leer_fichero_idiomas();
     }
 

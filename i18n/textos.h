@@ -65,6 +65,113 @@ inline constexpr int TXT_AVISO_VELOCIDAD = 575;
 inline constexpr int TXT_PUERTO_NO_GUARDADO = 580;
 inline constexpr int TXT_IDIOMA_MENU_NO_GUARDADO = 581;    // the menu's choice
 inline constexpr int TXT_IDIOMA_DIALOGO_NO_GUARDADO = 582; // the dialog's choice
+// The tariff panel's whole-calendar tools.
+inline constexpr int TXT_CALENDARIO_COMPLETO = 600;
+inline constexpr int TXT_LEER_TODO = 601;
+inline constexpr int TXT_ENVIAR_TODO = 602;
+inline constexpr int TXT_COMPARAR = 603;
+inline constexpr int TXT_ABRIR_FICHERO = 604;
+inline constexpr int TXT_GUARDAR_FICHERO = 605;
+inline constexpr int TXT_TOMAR_LISTA = 606;
+inline constexpr int TXT_IDENTIDADES = 607;
+inline constexpr int TXT_ENVIAR_VARIOS = 608;
+inline constexpr int TXT_SIN_CALENDARIO = 609;
+inline constexpr int TXT_CALENDARIO_DEL_EQUIPO = 610;
+inline constexpr int TXT_CALENDARIO_DEL_FICHERO = 611;
+inline constexpr int TXT_CALENDARIO_GUARDADO = 612;
+inline constexpr int TXT_CALENDARIO_DEL_PANEL = 613;
+inline constexpr int TXT_PROGRESO = 614;
+inline constexpr int TXT_LEYENDO = 615;
+inline constexpr int TXT_ESCRIBIENDO = 616;
+inline constexpr int TXT_PERFIL_FINDE = 617;
+inline constexpr int TXT_CANCELADO = 618;
+inline constexpr int TXT_PASOS_HECHOS = 619;
+inline constexpr int TXT_YA_ESCRITO = 620;
+inline constexpr int TXT_NADA_ESCRITO = 621;
+inline constexpr int TXT_CALENDARIO_SIN_CAMBIOS = 622;
+inline constexpr int TXT_IDENTICO = 623;
+inline constexpr int TXT_DIFERENCIAS = 624;
+inline constexpr int TXT_TRAMO = 625;
+inline constexpr int TXT_EN_PANEL = 626;
+inline constexpr int TXT_EN_EQUIPO = 627;
+inline constexpr int TXT_NINGUNO = 628;
+inline constexpr int TXT_COMPARACION = 629;
+inline constexpr int TXT_VERIFICACION = 630;
+inline constexpr int TXT_FICHERO_CALENDARIO = 631;
+inline constexpr int TXT_NO_SE_LEE = 632;
+inline constexpr int TXT_NO_SE_ESCRIBE = 633;
+inline constexpr int TXT_FICHERO_NO_VALIDO = 634;
+inline constexpr int TXT_ERR_SINTAXIS = 635;
+inline constexpr int TXT_ERR_FALTA = 636;
+inline constexpr int TXT_ERR_TIPO = 637;
+inline constexpr int TXT_ERR_RANGO = 638;
+inline constexpr int TXT_ERR_FORMATO = 639;
+inline constexpr int TXT_ERR_VERSION = 640;
+inline constexpr int TXT_ERR_CANTIDAD = 641;
+inline constexpr int TXT_ERR_DESCONOCIDO = 642;
+inline constexpr int TXT_ERR_HORA = 643;
+inline constexpr int TXT_ERR_FECHA = 644;
+inline constexpr int TXT_LINEA = 645;
+inline constexpr int TXT_CALENDARIO_NO_VALIDO = 646;
+inline constexpr int TXT_LISTA_NO_VALIDA = 647;
+inline constexpr int TXT_POSICION = 648;
+inline constexpr int TXT_ERR_NUMERO = 649;
+inline constexpr int TXT_ERR_AL_REVES = 650;
+inline constexpr int TXT_ERR_REPETIDA = 651;
+inline constexpr int TXT_ERR_VACIA = 652;
+inline constexpr int TXT_ENVIADO_VERIFICADO = 653;
+inline constexpr int TXT_DIFIERE = 654;
+inline constexpr int TXT_RESULTADO = 655;
+inline constexpr int TXT_GUARDAR_CSV = 656;
+inline constexpr int TXT_CERRAR = 657;
+inline constexpr int TXT_ENVIO_VARIOS = 658;
+inline constexpr int TXT_NO_HECHO = 659;
+// Recorded measurements and their trend chart.
+inline constexpr int TXT_REGISTRAR = 660;        // on the Record button while not recording
+inline constexpr int TXT_DEJAR_REGISTRAR = 661;  // on it while recording
+inline constexpr int TXT_TENDENCIA = 662;        // the Trend button
+inline constexpr int TXT_FICHERO_REGISTRO = 663; // title of the file choice
+inline constexpr int TXT_REGISTRANDO_EN = 664;   // before the path while recording
+inline constexpr int TXT_FECHA_HORA = 665;       // first column of a recording
+inline constexpr int TXT_FICHEROS_CSV = 666;     // file filter name
+inline constexpr int TXT_NO_SE_PUEDE_REGISTRAR = 667;
+inline constexpr int TXT_FICHERO_OTROS_DATOS = 668;
+inline constexpr int TXT_REGISTRO_DETENIDO = 669;
+inline constexpr int TXT_TITULO_TENDENCIA = 670;
+inline constexpr int TXT_ULTIMOS_MINUTOS = 671;
+inline constexpr int TXT_NOTA_TENDENCIA = 673;
+inline constexpr int TXT_SIN_GRAFICO = 674; // the chart library could not be loaded
+
+// The traffic monitor.
+inline constexpr int TXT_HERRAMIENTAS = 690; // the menu of the technician's tools
+inline constexpr int TXT_MONITOR_TRAFICO = 691;
+inline constexpr int TXT_PAUSA = 692;     // on the monitor's button while the list moves
+inline constexpr int TXT_CONTINUAR = 693; // ... and while it is paused
+inline constexpr int TXT_BORRAR_LISTA = 694;
+inline constexpr int TXT_GUARDAR = 695;
+inline constexpr int TXT_SENTIDO = 697;
+inline constexpr int TXT_TODOS = 698;
+inline constexpr int TXT_ENVIADAS = 699;
+inline constexpr int TXT_RECIBIDAS = 700;
+inline constexpr int TXT_FUNCION = 701;
+inline constexpr int TXT_TRAMAS = 702;
+inline constexpr int TXT_TRAMA_ENVIADA = 703; // directions in a line of the monitor
+inline constexpr int TXT_TRAMA_RECIBIDA = 704;
+inline constexpr int TXT_TRAMA_DESCARTADA = 705;
+inline constexpr int TXT_PALABRA_IDENTIDAD = 706; // words of a frame's description
+inline constexpr int TXT_PALABRA_REGISTRO = 707;
+inline constexpr int TXT_PALABRA_CANTIDAD = 708;
+inline constexpr int TXT_PALABRA_VALORES = 709;
+inline constexpr int TXT_PALABRA_TRANSACCION = 710;
+inline constexpr int TXT_PALABRA_EXCEPCION = 711;
+inline constexpr int TXT_ERROR_CRC = 712;
+inline constexpr int TXT_TRAMA_INCOMPLETA = 713;
+inline constexpr int TXT_NO_RESPONDE = 714;
+inline constexpr int TXT_NO_ENVIADA = 715;
+inline constexpr int TXT_SIN_RESPUESTA_TRAS = 716;
+inline constexpr int TXT_CONEXION_CERRADA = 717;
+inline constexpr int TXT_FICHERO_NO_GUARDADO = 718; // then the path and the reason
+inline constexpr int TXT_FILTRO_TEXTO = 719;        // file filter of the monitor's Save
 
 // Every entry above, in the same order.
 inline constexpr std::array TEXTOS_USADOS = {
@@ -126,6 +233,109 @@ inline constexpr std::array TEXTOS_USADOS = {
     TXT_PUERTO_NO_GUARDADO,
     TXT_IDIOMA_MENU_NO_GUARDADO,
     TXT_IDIOMA_DIALOGO_NO_GUARDADO,
+    TXT_CALENDARIO_COMPLETO,
+    TXT_LEER_TODO,
+    TXT_ENVIAR_TODO,
+    TXT_COMPARAR,
+    TXT_ABRIR_FICHERO,
+    TXT_GUARDAR_FICHERO,
+    TXT_TOMAR_LISTA,
+    TXT_IDENTIDADES,
+    TXT_ENVIAR_VARIOS,
+    TXT_SIN_CALENDARIO,
+    TXT_CALENDARIO_DEL_EQUIPO,
+    TXT_CALENDARIO_DEL_FICHERO,
+    TXT_CALENDARIO_GUARDADO,
+    TXT_CALENDARIO_DEL_PANEL,
+    TXT_PROGRESO,
+    TXT_LEYENDO,
+    TXT_ESCRIBIENDO,
+    TXT_PERFIL_FINDE,
+    TXT_CANCELADO,
+    TXT_PASOS_HECHOS,
+    TXT_YA_ESCRITO,
+    TXT_NADA_ESCRITO,
+    TXT_CALENDARIO_SIN_CAMBIOS,
+    TXT_IDENTICO,
+    TXT_DIFERENCIAS,
+    TXT_TRAMO,
+    TXT_EN_PANEL,
+    TXT_EN_EQUIPO,
+    TXT_NINGUNO,
+    TXT_COMPARACION,
+    TXT_VERIFICACION,
+    TXT_FICHERO_CALENDARIO,
+    TXT_NO_SE_LEE,
+    TXT_NO_SE_ESCRIBE,
+    TXT_FICHERO_NO_VALIDO,
+    TXT_ERR_SINTAXIS,
+    TXT_ERR_FALTA,
+    TXT_ERR_TIPO,
+    TXT_ERR_RANGO,
+    TXT_ERR_FORMATO,
+    TXT_ERR_VERSION,
+    TXT_ERR_CANTIDAD,
+    TXT_ERR_DESCONOCIDO,
+    TXT_ERR_HORA,
+    TXT_ERR_FECHA,
+    TXT_LINEA,
+    TXT_CALENDARIO_NO_VALIDO,
+    TXT_LISTA_NO_VALIDA,
+    TXT_POSICION,
+    TXT_ERR_NUMERO,
+    TXT_ERR_AL_REVES,
+    TXT_ERR_REPETIDA,
+    TXT_ERR_VACIA,
+    TXT_ENVIADO_VERIFICADO,
+    TXT_DIFIERE,
+    TXT_RESULTADO,
+    TXT_GUARDAR_CSV,
+    TXT_CERRAR,
+    TXT_ENVIO_VARIOS,
+    TXT_NO_HECHO,
+    TXT_REGISTRAR,
+    TXT_DEJAR_REGISTRAR,
+    TXT_TENDENCIA,
+    TXT_FICHERO_REGISTRO,
+    TXT_REGISTRANDO_EN,
+    TXT_FECHA_HORA,
+    TXT_FICHEROS_CSV,
+    TXT_NO_SE_PUEDE_REGISTRAR,
+    TXT_FICHERO_OTROS_DATOS,
+    TXT_REGISTRO_DETENIDO,
+    TXT_TITULO_TENDENCIA,
+    TXT_ULTIMOS_MINUTOS,
+    TXT_NOTA_TENDENCIA,
+    TXT_SIN_GRAFICO,
+    TXT_HERRAMIENTAS,
+    TXT_MONITOR_TRAFICO,
+    TXT_PAUSA,
+    TXT_CONTINUAR,
+    TXT_BORRAR_LISTA,
+    TXT_GUARDAR,
+    TXT_SENTIDO,
+    TXT_TODOS,
+    TXT_ENVIADAS,
+    TXT_RECIBIDAS,
+    TXT_FUNCION,
+    TXT_TRAMAS,
+    TXT_TRAMA_ENVIADA,
+    TXT_TRAMA_RECIBIDA,
+    TXT_TRAMA_DESCARTADA,
+    TXT_PALABRA_IDENTIDAD,
+    TXT_PALABRA_REGISTRO,
+    TXT_PALABRA_CANTIDAD,
+    TXT_PALABRA_VALORES,
+    TXT_PALABRA_TRANSACCION,
+    TXT_PALABRA_EXCEPCION,
+    TXT_ERROR_CRC,
+    TXT_TRAMA_INCOMPLETA,
+    TXT_NO_RESPONDE,
+    TXT_NO_ENVIADA,
+    TXT_SIN_RESPUESTA_TRAS,
+    TXT_CONEXION_CERRADA,
+    TXT_FICHERO_NO_GUARDADO,
+    TXT_FILTRO_TEXTO,
 };
 
 // Ascending, like the names above: a number listed twice does not compile.

@@ -32,6 +32,9 @@ class Ensamblado {
     Estado estado() const { return estado_; }
     // The whole frame (MBAP header or CRC included) once Completa, else empty.
     std::span<const uint8_t> trama() const;
+    // Every byte kept so far (a stale Modbus TCP frame already dropped): what
+    // came of the reply when it never became whole.
+    std::span<const uint8_t> llegado() const { return {datos_.data(), llenos_}; }
 
   private:
     Ensamblado(bool mbap, uint16_t transaccion, int esperada);

@@ -2,6 +2,7 @@
 
 #include "link/ensamblado.h"
 #include "link/modbus.h"
+#include "link/observador.h"
 #include "link/recepcion_tcp.h"
 #include "link/traza.h"
 #include "platform/rs232.h"
@@ -20,6 +21,7 @@ constexpr size_t MAX_TRAMA_ENVIO = MBAP_CABECERA + MAX_MBAP_LONGITUD;
 // What one exchange works on.
 struct Intercambio {
     int puerto = 0;
+    Entramado entramado = Entramado::Rtu;
     std::span<uint8_t> buffer;         // the caller's request buffer, with room for a CRC
     std::span<const uint8_t> peticion; // the RTU request in it, without CRC
     std::span<uint8_t> respuesta;      // the caller's reply buffer
@@ -62,9 +64,11 @@ bool enviar_serie(Intercambio& x, std::span<const uint8_t> trama) {
     SetComTime(x.puerto, TIEMPO_SERIE);
     const int total = static_cast<int>(trama.size());
     if (ComWrt(x.puerto, trama.data(), total) < total) {
+        avisar_observador(SucesoEnlace::NoEnviada, x.entramado, trama);
         pausa();
         return false;
     }
+    avisar_observador(SucesoEnlace::Enviada, x.entramado, trama);
     return true;
 }
 
@@ -73,7 +77,10 @@ int recibir_serie(Intercambio& x, std::span<const uint8_t>& recibida) {
     std::span<uint8_t> entrada(x.entrada);
     const int cabecera = ComRd(x.puerto, entrada.data(), CABECERA_RTU);
     if (cabecera < CABECERA_RTU) {
-        trazar_trama("rx", entrada.first(static_cast<size_t>(std::max(cabecera, 0))));
+        const auto llegado = entrada.first(static_cast<size_t>(std::max(cabecera, 0)));
+        trazar_trama("rx", llegado);
+        if (!llegado.empty()) avisar_observador(SucesoEnlace::Recibida, x.entramado, llegado);
+        avisar_observador(SucesoEnlace::SinRespuesta, x.entramado, {}, TIEMPO_SERIE);
         FlushOutQ(x.puerto);
         FlushInQ(x.puerto);
         SetComTime(x.puerto, TIEMPO_SERIE);
@@ -87,6 +94,7 @@ int recibir_serie(Intercambio& x, std::span<const uint8_t>& recibida) {
     if (!resto || CABECERA_RTU + static_cast<size_t>(*resto) + LONGITUD_CRC > x.respuesta.size() ||
         CABECERA_RTU + static_cast<size_t>(*resto) > entrada.size()) {
         trazar_trama("rx", entrada.first(CABECERA_RTU));
+        avisar_observador(SucesoEnlace::Recibida, x.entramado, entrada.first(CABECERA_RTU));
         return MODBUS_RESPUESTA_ERRONEA;
     }
     const auto cola = entrada.subspan(CABECERA_RTU, static_cast<size_t>(*resto));
@@ -94,6 +102,7 @@ int recibir_serie(Intercambio& x, std::span<const uint8_t>& recibida) {
     // A port error reads as nothing: the reply is then cut short and fails its CRC.
     recibida = entrada.first(CABECERA_RTU + static_cast<size_t>(std::clamp(leidos, 0, *resto)));
     trazar_trama("rx", recibida);
+    avisar_observador(SucesoEnlace::Recibida, x.entramado, recibida);
     return 0;
 }
 
@@ -108,8 +117,11 @@ constexpr int MAX_TROZOS_SOBRANTES = 64;
 // are read and dropped before the request goes out, as the serial path
 // flushes its queues. Otherwise RTU over TCP, which has no transaction id,
 // would take a late reply as the answer to the next request.
-void descartar_sobrantes() {
-    TCP_Receptor = [](std::span<const uint8_t> trozo) { trazar_trama("rx dropped", trozo); };
+void descartar_sobrantes(Entramado entramado) {
+    TCP_Receptor = [entramado](std::span<const uint8_t> trozo) {
+        trazar_trama("rx dropped", trozo);
+        avisar_observador(SucesoEnlace::Descartada, entramado, trozo);
+    };
     for (int n = 0; n < MAX_TROZOS_SOBRANTES; ++n) {
         TCP_Rx_Status = TCP_RX_ESPERANDO;
         ProcessTCPEvents();
@@ -118,14 +130,17 @@ void descartar_sobrantes() {
 }
 
 bool escribir_tcp(Intercambio& x, std::span<const uint8_t> trama) {
-    descartar_sobrantes();
+    descartar_sobrantes(x.entramado);
     TCP_Receptor = [&x](std::span<const uint8_t> trozo) {
         trazar_trama("rx", trozo);
         x.ensamblado->anadir(trozo);
     };
     TCP_Rx_Status = TCP_RX_ESPERANDO;
     const int total = static_cast<int>(trama.size());
-    return ClientTCPWrite(TCP_handle, trama.data(), total, 0) >= total;
+    const bool escrito = ClientTCPWrite(TCP_handle, trama.data(), total, 0) >= total;
+    avisar_observador(escrito ? SucesoEnlace::Enviada : SucesoEnlace::NoEnviada, x.entramado,
+                      trama);
+    return escrito;
 }
 
 bool enviar_mbap(Intercambio& x, std::span<const uint8_t> trama) {
@@ -138,6 +153,22 @@ bool enviar_mbap(Intercambio& x, std::span<const uint8_t> trama) {
 bool enviar_rtu_tcp(Intercambio& x, std::span<const uint8_t> trama) {
     x.ensamblado = Ensamblado::rtu(x.esperada);
     return escribir_tcp(x, trama);
+}
+
+// Tells the observer what came of the wait: the reply (or the part of it
+// that came), then a time-out or a closed connection.
+void avisar_espera(const Intercambio& x, int sondeos) {
+    const Ensamblado& llegada = *x.ensamblado;
+    const auto bytes =
+        llegada.estado() == Ensamblado::Estado::Completa ? llegada.trama() : llegada.llegado();
+    if (!bytes.empty()) avisar_observador(SucesoEnlace::Recibida, x.entramado, bytes);
+    // A reply completed only in the last poll still counts as none.
+    if (sondeos >= SONDEOS_TCP)
+        avisar_observador(SucesoEnlace::SinRespuesta, x.entramado, {},
+                          SONDEOS_TCP * INTERVALO_SONDEO);
+    else if (llegada.estado() != Ensamblado::Estado::Completa &&
+             TCP_Rx_Status == TCP_RX_DESCONECTADO)
+        avisar_observador(SucesoEnlace::Desconexion, x.entramado);
 }
 
 int recibir_tcp(Intercambio& x, std::span<const uint8_t>& recibida) {
@@ -156,6 +187,7 @@ int recibir_tcp(Intercambio& x, std::span<const uint8_t>& recibida) {
         // Only some of a frame so far (or a stale one): wait on within the same polls.
         TCP_Rx_Status = TCP_RX_ESPERANDO;
     }
+    if (observador_enlace) avisar_espera(x, sondeos);
     if (sondeos >= SONDEOS_TCP) return MODBUS_SIN_RESPUESTA;
     // What arrived whole is judged even if the connection then failed in the same poll.
     if (llegada.estado() == Ensamblado::Estado::Completa) {
@@ -253,6 +285,7 @@ int Veko_Transmitir_Modbus(int port, std::span<uint8_t> request, int requestLeng
 
     Intercambio x;
     x.puerto = port;
+    x.entramado = transporte == &MBAP ? Entramado::Mbap : Entramado::Rtu;
     x.buffer = request;
     x.peticion = request.first(static_cast<size_t>(requestLength));
     x.respuesta = reply;

@@ -6,8 +6,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -33,27 +31,36 @@ bool sameName(const std::string& a, const std::string& b) {
            });
 }
 
-// Names compare without regard to ASCII letter case: this is the form they
-// are looked up by.
-std::string folded(const std::string& name) {
-    std::string f = name;
-    std::transform(f.begin(), f.end(), f.begin(), lowerAscii);
-    return f;
+bool nameBefore(const std::string& a, const std::string& b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return static_cast<unsigned char>(lowerAscii(x)) <
+               static_cast<unsigned char>(lowerAscii(y));
+    });
 }
-
-// Folded name -> position of the first entry of that name. Lookups by name
-// go through it, so reading a whole file of n names costs time in proportion
-// to n, not n squared.
-using FirstByName = std::unordered_map<std::string, std::size_t>;
 
 struct Section {
     std::string name;
     std::vector<Item> items;
-    FirstByName firstItem;
+    // Positions of the items in name order, file order among equal names: the
+    // language table fetches every item of a section by name, which a search
+    // through the items would make quadratic.
+    std::vector<std::size_t> byName;
 
-    const Item* item(const std::string& key) const {
-        const auto found = firstItem.find(folded(key));
-        return found == firstItem.end() ? nullptr : &items[found->second];
+    void index() {
+        byName.resize(items.size());
+        for (std::size_t i = 0; i < items.size(); ++i)
+            byName[i] = i;
+        std::stable_sort(byName.begin(), byName.end(), [this](std::size_t a, std::size_t b) {
+            return nameBefore(items[a].key, items[b].key);
+        });
+    }
+
+    // The first item of that name, or null.
+    const Item* find(const std::string& key) const {
+        const auto at = std::lower_bound(
+            byName.begin(), byName.end(), key,
+            [this](std::size_t i, const std::string& k) { return nameBefore(items[i].key, k); });
+        return at != byName.end() && sameName(items[*at].key, key) ? &items[*at] : nullptr;
     }
 };
 
@@ -63,12 +70,14 @@ bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\v' || c == '\f';
 }
 
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && isBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
+std::string trimmed(const std::string& text) {
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && isBlank(text[begin]))
+        ++begin;
+    while (end > begin && isBlank(text[end - 1]))
+        --end;
+    return text.substr(begin, end - begin);
 }
 
 int hexDigit(char c) {
@@ -82,21 +91,26 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// Calls `take` with each line of the file: split at CR, LF or CR LF, each
-// cut at a NUL byte and after its 255th character. The lines are views into
-// `data`: nothing is copied before a line is known to hold an entry.
-template <typename Take> void forEachLine(std::string_view data, Take take) {
-    std::size_t i = 0;
-    while (i < data.size()) {
-        std::size_t end = i;
-        while (end < data.size() && data[end] != '\r' && data[end] != '\n')
-            ++end;
-        const std::string_view line = data.substr(i, end - i);
-        take(line.substr(0, std::min({line.find('\0'), line.size(), kMaxLineLength})));
-        i = end;
-        if (i < data.size() && data[i] == '\r' && i + 1 < data.size() && data[i + 1] == '\n') ++i;
-        ++i;
+// The lines of the file: split at CR, LF or CR LF, each cut at a NUL byte
+// and after its 255th character.
+std::vector<std::string> splitLines(const QByteArray& data) {
+    std::vector<std::string> lines;
+    std::string line;
+    bool cut = false; // the rest of the current line is ignored
+    for (qsizetype i = 0; i < data.size(); ++i) {
+        const char c = data[i];
+        if (c == '\r' || c == '\n') {
+            lines.push_back(std::move(line));
+            line.clear();
+            cut = false;
+            if (c == '\r' && i + 1 < data.size() && data[i + 1] == '\n') ++i;
+            continue;
+        }
+        if (c == '\0') cut = true;
+        if (!cut && line.size() < kMaxLineLength) line.push_back(c);
     }
+    if (!line.empty()) lines.push_back(std::move(line));
+    return lines;
 }
 
 // "<base> LineNNNN" gives base and NNNN; anything else nothing.
@@ -112,7 +126,7 @@ std::optional<std::pair<std::string, int>> continuationOf(const std::string& key
         if (!isDigit(key[i])) return std::nullopt;
         number = number * 10 + (key[i] - '0');
     }
-    std::string base(trimmed(std::string_view(key).substr(0, tagAt)));
+    std::string base = trimmed(key.substr(0, tagAt));
     if (base.empty()) return std::nullopt;
     return std::make_pair(std::move(base), number);
 }
@@ -140,34 +154,29 @@ std::vector<Item> joinContinuations(std::vector<Item> items) {
     return joined;
 }
 
-// One line of the file: a section header, an item of the last section, or nothing.
-void takeLine(std::string_view raw, std::vector<Section>& sections) {
-    const std::string_view line = trimmed(raw);
-    if (line.empty() || line.front() == ';') return;
-    if (line.front() == '[') {
-        const std::size_t close = line.find(']');
-        if (close != std::string_view::npos)
-            sections.push_back(Section{std::string(trimmed(line.substr(1, close - 1))), {}, {}});
-        return;
-    }
-    const std::size_t equals = line.find('=');
-    if (sections.empty() || equals == std::string_view::npos) return;
-    const std::string_view key = trimmed(line.substr(0, equals));
-    std::string_view value = trimmed(line.substr(equals + 1));
-    if (key.empty()) return;
-    if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
-        value = value.substr(1, value.size() - 2);
-    sections.back().items.push_back(Item{std::string(key), std::string(value)});
-}
-
 std::vector<Section> parse(const QByteArray& data) {
     std::vector<Section> sections;
-    forEachLine(std::string_view(data.constData(), static_cast<std::size_t>(data.size())),
-                [&sections](std::string_view line) { takeLine(line, sections); });
+    for (const std::string& raw : splitLines(data)) {
+        const std::string line = trimmed(raw);
+        if (line.empty() || line.front() == ';') continue;
+        if (line.front() == '[') {
+            const std::size_t close = line.find(']');
+            if (close != std::string::npos)
+                sections.push_back(Section{trimmed(line.substr(1, close - 1)), {}, {}});
+            continue;
+        }
+        const std::size_t equals = line.find('=');
+        if (sections.empty() || equals == std::string::npos) continue;
+        std::string key = trimmed(line.substr(0, equals));
+        std::string value = trimmed(line.substr(equals + 1));
+        if (key.empty()) continue;
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+            value = value.substr(1, value.size() - 2);
+        sections.back().items.push_back(Item{std::move(key), std::move(value)});
+    }
     for (Section& section : sections) {
         section.items = joinContinuations(std::move(section.items));
-        for (std::size_t i = 0; i < section.items.size(); ++i)
-            section.firstItem.try_emplace(folded(section.items[i].key), i);
+        section.index();
     }
     return sections;
 }
@@ -214,18 +223,26 @@ std::string decodeEscapes(const std::string& raw) {
 
 struct IniFile {
     std::vector<Section> sections;
-    FirstByName firstSection;
+    // Positions of the sections in name order, file order among equal names,
+    // for the same reason as the items' index.
+    std::vector<std::size_t> byName;
 
-    void read(std::vector<Section> parsed) {
-        sections = std::move(parsed);
-        firstSection.clear();
+    void index() {
+        byName.resize(sections.size());
         for (std::size_t i = 0; i < sections.size(); ++i)
-            firstSection.try_emplace(folded(sections[i].name), i);
+            byName[i] = i;
+        std::stable_sort(byName.begin(), byName.end(), [this](std::size_t a, std::size_t b) {
+            return nameBefore(sections[a].name, sections[b].name);
+        });
     }
 
+    // The first section of that name, or null.
     const Section* section(const std::string& name) const {
-        const auto found = firstSection.find(folded(name));
-        return found == firstSection.end() ? nullptr : &sections[found->second];
+        const auto at = std::lower_bound(byName.begin(), byName.end(), name,
+                                         [this](std::size_t i, const std::string& n) {
+                                             return nameBefore(sections[i].name, n);
+                                         });
+        return at != byName.end() && sameName(sections[*at].name, name) ? &sections[*at] : nullptr;
     }
 };
 
@@ -243,7 +260,8 @@ int Ini_ReadFromFile(IniText ini, const std::string& path) {
     if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileSize) return -1;
     const QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError) return -1;
-    ini->read(parse(data));
+    ini->sections = parse(data);
+    ini->index();
     return 0;
 }
 
@@ -265,8 +283,8 @@ int Ini_NumberOfItems(IniText ini, const std::string& section) {
 int Ini_GetStringCopy(IniText ini, const std::string& section, const std::string& item,
                       std::string& text) {
     const Section* found = ini == nullptr ? nullptr : ini->section(section);
-    const Item* candidate = found == nullptr ? nullptr : found->item(item);
-    if (candidate == nullptr) return 0;
-    text = decodeEscapes(candidate->value);
+    const Item* wanted = found == nullptr ? nullptr : found->find(item);
+    if (wanted == nullptr) return 0;
+    text = decodeEscapes(wanted->value);
     return 1;
 }

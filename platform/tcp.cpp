@@ -1,230 +1,46 @@
-// TCP client conversations over QTcpSocket, with their events delivered to
-// the conversation's callback on the GUI thread.
-//
-// A callback never runs inside itself: an event that comes while the
-// conversation's callback is running (it may wait in a local loop) is
-// delivered after it returns. Each call of the callback is one event; when
-// bytes are still unread after a data-ready callback that read some, another
-// data-ready follows on a later turn of the event loop, so a callback that
-// reads a bounded amount never strands data. The disconnect event comes
-// once, after the data that arrived before it has been offered.
+// TCP client conversations. The work is done over QTcpSocket in the serial
+// and TCP module, loaded on the first call (io_link_loader.h); the event
+// processing and the port redirect seam stay here.
 #include "platform/tcp.h"
 
-#include "platform/util.h"
+#include "platform/io_link_loader.h"
 
 #include <QCoreApplication>
-#include <QPointer>
-#include <QTcpSocket>
 
 #include <map>
-#include <memory>
 
 namespace {
-
-constexpr int kDefaultTimeoutMs = 5000;
-
-struct Conversation {
-    QPointer<QTcpSocket> socket; // owned by the application object
-    tcpFuncPtr callback = nullptr;
-    void* callbackData = nullptr;
-    bool inCallback = false;
-    bool turnQueued = false;
-    bool peerClosed = false;
-    bool disconnectDelivered = false;
-    // The last data-ready callback read nothing: no more data-ready until
-    // new bytes come, or an idle callback would be called without end.
-    bool stalled = false;
-    qint64 readInCallback = 0;
-    bool arrivedInCallback = false;
-};
-
-std::map<unsigned, std::unique_ptr<Conversation>> conversations;
-unsigned lastHandle = 0;
-
-Conversation* find(unsigned handle) {
-    const auto found = conversations.find(handle);
-    return found == conversations.end() ? nullptr : found->second.get();
-}
-
-unsigned newHandle() {
-    do {
-        ++lastHandle;
-    } while (lastHandle == 0 || find(lastHandle) != nullptr);
-    return lastHandle;
-}
-
-int boundedTimeout(int timeoutMs) {
-    return timeoutMs > 0 ? timeoutMs : kDefaultTimeoutMs;
-}
-
-bool dataToOffer(const Conversation& conv) {
-    return conv.socket != nullptr && conv.socket->bytesAvailable() > 0 && !conv.stalled;
-}
-
-bool hasEvent(const Conversation& conv) {
-    return dataToOffer(conv) || (conv.peerClosed && !conv.disconnectDelivered);
-}
-
-void deliver(unsigned handle);
-
-// Delivers the conversation's next event on a later turn of the event loop.
-void queueTurn(unsigned handle) {
-    Conversation* conv = find(handle);
-    if (conv == nullptr || conv->turnQueued) return;
-    conv->turnQueued = true;
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [handle] {
-            if (Conversation* c = find(handle)) c->turnQueued = false;
-            deliver(handle);
-        },
-        Qt::QueuedConnection);
-}
-
-// Runs the callback for one event: data ready while there are bytes the
-// callback has not given up on, else the disconnect, once.
-void deliver(unsigned handle) {
-    Conversation* conv = find(handle);
-    // An event that comes during the callback is looked at once it returns.
-    if (conv == nullptr || conv->inCallback || conv->callback == nullptr) return;
-    if (!hasEvent(*conv)) return;
-    const bool dataReady = dataToOffer(*conv);
-    if (!dataReady) conv->disconnectDelivered = true;
-
-    conv->inCallback = true;
-    conv->readInCallback = 0;
-    conv->arrivedInCallback = false;
-    conv->callback(handle, dataReady ? TCP_DATAREADY : TCP_DISCONNECT, 0, conv->callbackData);
-    conv = find(handle); // the callback may have ended the conversation
-    if (conv == nullptr) return;
-    conv->inCallback = false;
-    if (dataReady) conv->stalled = conv->readInCallback == 0 && !conv->arrivedInCallback;
-    if (hasEvent(*conv)) queueTurn(handle);
-}
-
-void onReadyRead(unsigned handle) {
-    Conversation* conv = find(handle);
-    if (conv == nullptr) return;
-    conv->stalled = false; // new bytes: offer them
-    if (conv->inCallback) conv->arrivedInCallback = true;
-    deliver(handle);
-}
-
-void onPeerClosed(unsigned handle) {
-    Conversation* conv = find(handle);
-    if (conv == nullptr) return;
-    conv->peerClosed = true;
-    deliver(handle);
-}
 
 std::map<unsigned, unsigned>& redirects() {
     static std::map<unsigned, unsigned> table;
     return table;
 }
 
-unsigned redirected(unsigned port) {
-    const auto it = redirects().find(port);
-    return it == redirects().end() ? port : it->second;
-}
-
-QTcpSocket* connectedSocket(unsigned handle) {
-    Conversation* conv = find(handle);
-    return conv == nullptr ? nullptr : conv->socket.data();
-}
-
 } // namespace
 
 int ConnectToTCPServer(unsigned* handle, unsigned port, const std::string& host,
                        tcpFuncPtr callback, void* callbackData, int timeoutMs) {
-    if (handle == nullptr || port == 0 || port > 0xFFFF || host.empty()) return TCP_CONNECT_FAILED;
-
-    auto* socket = new QTcpSocket(QCoreApplication::instance());
-    bool failed = false;
-    const auto watch = QObject::connect(socket, &QAbstractSocket::errorOccurred, socket,
-                                        [&failed] { failed = true; });
-    socket->connectToHost(QString::fromStdString(host), static_cast<quint16>(redirected(port)));
-    const QPointer<QTcpSocket> guard(socket);
-    platform::waitWithoutInput(boundedTimeout(timeoutMs) / 1000.0, [&] {
-        return failed || !guard || guard->state() == QAbstractSocket::ConnectedState;
-    });
-    if (guard == nullptr) return TCP_CONNECT_FAILED;
-    QObject::disconnect(watch);
-    if (socket->state() != QAbstractSocket::ConnectedState) {
-        const int result = failed ? TCP_CONNECT_FAILED : TCP_TIMEOUT;
-        socket->abort();
-        socket->deleteLater();
-        return result;
-    }
-    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-
-    const unsigned id = newHandle();
-    auto conv = std::make_unique<Conversation>();
-    conv->socket = socket;
-    conv->callback = callback;
-    conv->callbackData = callbackData;
-    conversations[id] = std::move(conv);
-    QObject::connect(socket, &QIODevice::readyRead, socket, [id] { onReadyRead(id); });
-    QObject::connect(socket, &QAbstractSocket::disconnected, socket, [id] { onPeerClosed(id); });
-    *handle = id;
-    // Bytes that came with the connection would wait for a readyRead that
-    // is not coming again.
-    if (socket->bytesAvailable() > 0) queueTurn(id);
-    return 0;
+    const auto* link = platform::ioLink();
+    if (link == nullptr) return TCP_CONNECT_FAILED;
+    return link->connectToTCPServer(handle, port, host, callback, callbackData, timeoutMs);
 }
 
+// Without the module no connection was ever made.
 int DisconnectFromTCPServer(unsigned handle) {
-    const auto found = conversations.find(handle);
-    if (found == conversations.end()) return TCP_INVALID_HANDLE;
-    const QPointer<QTcpSocket> socket = found->second->socket;
-    conversations.erase(found); // the handle is void from here on
-    if (socket != nullptr) {
-        socket->abort();       // its signals find no conversation any more
-        socket->deleteLater(); // its signal may be on the call stack
-    }
-    return 0;
+    const auto* link = platform::ioLink();
+    return link == nullptr ? TCP_INVALID_HANDLE : link->disconnectFromTCPServer(handle);
 }
 
 int ClientTCPWrite(unsigned handle, const void* data, int count, int timeoutMs) {
-    QTcpSocket* socket = connectedSocket(handle);
-    if (socket == nullptr) return TCP_INVALID_HANDLE;
-    if (count < 0 || (count > 0 && data == nullptr)) return TCP_IO_ERROR;
-    if (socket->state() != QAbstractSocket::ConnectedState) return TCP_IO_ERROR;
-    if (count == 0) return 0;
-
-    const qint64 queued = socket->write(static_cast<const char*>(data), count);
-    if (queued < 0) return TCP_IO_ERROR;
-    socket->flush(); // most writes leave at once, without a wait
-    const QPointer<QTcpSocket> guard(socket);
-    platform::waitWithoutInput(boundedTimeout(timeoutMs) / 1000.0, [guard] {
-        return !guard || guard->bytesToWrite() == 0 ||
-               guard->state() != QAbstractSocket::ConnectedState;
-    });
-    if (guard == nullptr || connectedSocket(handle) != socket) return TCP_IO_ERROR;
-    const qint64 sent = queued - socket->bytesToWrite();
-    if (sent < queued && socket->state() != QAbstractSocket::ConnectedState) return TCP_IO_ERROR;
-    return static_cast<int>(sent);
+    const auto* link = platform::ioLink();
+    return link == nullptr ? TCP_INVALID_HANDLE
+                           : link->clientTCPWrite(handle, data, count, timeoutMs);
 }
 
 int ClientTCPRead(unsigned handle, void* buffer, int count, int timeoutMs) {
-    QTcpSocket* socket = connectedSocket(handle);
-    if (socket == nullptr) return TCP_INVALID_HANDLE;
-    if (count < 0 || (count > 0 && buffer == nullptr)) return TCP_IO_ERROR;
-    if (count == 0) return 0;
-
-    if (timeoutMs > 0 && socket->bytesAvailable() == 0) {
-        const QPointer<QTcpSocket> guard(socket);
-        platform::waitWithoutInput(timeoutMs / 1000.0, [guard] {
-            return !guard || guard->bytesAvailable() > 0 ||
-                   guard->state() != QAbstractSocket::ConnectedState;
-        });
-        if (guard == nullptr || connectedSocket(handle) != socket) return TCP_IO_ERROR;
-    }
-    if (socket->bytesAvailable() == 0)
-        return socket->state() == QAbstractSocket::ConnectedState ? 0 : TCP_IO_ERROR;
-    const qint64 got = socket->read(static_cast<char*>(buffer), count);
-    if (got < 0) return TCP_IO_ERROR;
-    find(handle)->readInCallback += got;
-    return static_cast<int>(got);
+    const auto* link = platform::ioLink();
+    return link == nullptr ? TCP_INVALID_HANDLE
+                           : link->clientTCPRead(handle, buffer, count, timeoutMs);
 }
 
 int ProcessTCPEvents() {
@@ -233,10 +49,17 @@ int ProcessTCPEvents() {
 }
 
 namespace platform {
+
 void setTcpPortRedirect(unsigned from, unsigned to) {
     if (to == 0)
         redirects().erase(from);
     else
         redirects()[from] = to;
 }
+
+unsigned io_link::tcpPort(unsigned port) {
+    const auto it = redirects().find(port);
+    return it == redirects().end() ? port : it->second;
+}
+
 } // namespace platform

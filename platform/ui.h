@@ -187,11 +187,18 @@ int SetTableColumnAttribute(int panel, int control, int column, int attribute,
                             const std::string& value);
 int GetTableColumnAttribute(int panel, int control, int column, int attribute, std::string& value);
 
-// Rings: inserts an item (index -1 appends). The first item inserted becomes
-// the selected one.
+// Rings and list boxes: inserts an item (index -1 appends). The first item
+// inserted into a ring becomes the selected one; a list box scrolled to its
+// end follows the items appended.
 int InsertListItem(int panel, int control, int index, const std::string& label, int value);
-// Number of items in a ring.
+// Number of items in a ring or a list box.
 int GetNumListItems(int panel, int control, int& count);
+// Removes `count` items from `index` on (a negative count: all to the end).
+int DeleteListItem(int panel, int control, int index, int count);
+// Removes every item.
+int ClearListCtrl(int panel, int control);
+// The text of a list box's item `index` (from 0).
+int GetLabelFromIndex(int panel, int control, int index, std::string& label);
 
 // ---- popups ---------------------------------------------------------------------
 // Modal message with one OK button; returns once the operator closed it.
@@ -204,6 +211,15 @@ int GenericMessagePopup(const std::string& title, const std::string& message,
                         const std::string& button1, const std::string& button2,
                         const std::string& button3, std::string* reply, int maxReplyLength,
                         int enterButton);
+// Modal file choice (Qt's own dialog, so it looks the same everywhere):
+// `save` asks for a file to write (it may not exist yet; replacing one is
+// confirmed), otherwise for an existing file to open. Starts in `defaultDir`
+// (empty: the operator's documents folder) with `defaultName` proposed;
+// `filter` is Qt's "Description (*.ext)" text. Returns 1 and sets `path` when
+// a file was chosen, 0 when the operator cancelled (`path` untouched).
+int FileSelectPopup(const std::string& defaultDir, const std::string& defaultName,
+                    const std::string& filter, const std::string& title, bool save,
+                    std::string& path);
 
 // ---- callbacks invoked by hand -----------------------------------------------------
 // Raises `event` on a control as the program's own call, not an operator's

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "platform/ui.h"
+#include "platform/ui_seams.h"
 
 #include <QLabel>
 #include <QMenuBar>
@@ -27,7 +28,19 @@ class QApplication;
 
 namespace platform::ui_detail {
 
-enum class Kind { Button, Switch, IntNumeric, DoubleNumeric, String, Text, Ring, Table, Timer };
+enum class Kind {
+    Button,
+    Switch,
+    IntNumeric,
+    DoubleNumeric,
+    String,
+    Text,
+    Ring,
+    Table,
+    ListBox,
+    Timer,
+    Progress
+};
 
 struct Control {
     int id = 0;
@@ -180,6 +193,10 @@ int raiseMenuEvent(int menuBar, int item);
 // Whether the item's action and the panel holding its menu bar can be used.
 bool menuItemUsable(int menuBar, int item);
 
+// ---- popups (ui_popups.cpp) ----
+// The test handler that answers popups instead of the operator (empty: none).
+platform::PopupHandler& popupHandler();
+
 // ---- the GUI's start (ui_display.cpp) ----
 // Builds the QApplication, or returns nullptr having said on stderr why no
 // window could be shown here. A platform plugin that fails to start all the
@@ -202,6 +219,11 @@ QString formatDouble(double v, int precision);
 void applyRowsInUse(Control& c);
 void setTimerState(Control& c, double interval, bool enabled);
 QString stripMnemonic(const QString& text);
+
+// ---- popups (ui_popups.cpp) ----
+// The installed popup handler's answer to `request`; *answered is false (and
+// the answer empty) when no handler is installed.
+PopupAnswer answerByHandler(const PopupRequest& request, bool* answered);
 
 // ---- helpers ----
 // Attributes that only set looks: accepted, remembered and otherwise ignored.

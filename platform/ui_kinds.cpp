@@ -218,6 +218,8 @@ void wireControl(int panel, Control& c) {
     }
     case Kind::Text:
     case Kind::Table:
+    case Kind::ListBox:
+    case Kind::Progress:
         break;
     }
 }

@@ -1,8 +1,10 @@
-// Table cells and column labels, and ring items.
+// Table cells and column labels, and the items of rings and list boxes.
 #include "platform/ui.h"
 #include "platform/ui_internal.h"
 
 #include <QComboBox>
+#include <QListWidget>
+#include <QScrollBar>
 #include <QTableWidget>
 
 using namespace platform::ui_detail;
@@ -87,9 +89,54 @@ int GetTableColumnAttribute(int panel, int control, int column, int attribute, s
     return 0;
 }
 
+namespace {
+
+constexpr const char* kScrollPending = "plovaScrollPending";
+
+// A list box that was scrolled to its end follows the items appended; one
+// the operator scrolled back stays where it is. The scroll waits for the
+// event loop, so that appending thousands of items lays the list out once.
+int appendToListBox(QListWidget* list, int index, const std::string& label, int value) {
+    if (index < -1 || index > list->count()) return UIE_BAD_ATTRIBUTE;
+    const QScrollBar* bar = list->verticalScrollBar();
+    const bool atEnd = bar->value() >= bar->maximum();
+    auto* item = new QListWidgetItem(qs(label));
+    item->setData(Qt::UserRole, value);
+    list->insertItem(index == -1 ? list->count() : index, item);
+    if (atEnd && index == -1 && !list->property(kScrollPending).toBool()) {
+        list->setProperty(kScrollPending, true);
+        QMetaObject::invokeMethod(
+            list,
+            [list] {
+                list->setProperty(kScrollPending, false);
+                list->scrollToBottom();
+            },
+            Qt::QueuedConnection);
+    }
+    return 0;
+}
+
+QListWidget* listBoxOf(int panel, int control, int* error) {
+    Control* c = findControl(panel, control);
+    if (!c || !c->widget) {
+        *error = missing(panel);
+        return nullptr;
+    }
+    if (c->kind != Kind::ListBox) {
+        *error = UIE_BAD_ATTRIBUTE;
+        return nullptr;
+    }
+    *error = 0;
+    return static_cast<QListWidget*>(c->widget.data());
+}
+
+} // namespace
+
 int InsertListItem(int panel, int control, int index, const std::string& label, int value) {
     Control* c = findControl(panel, control);
     if (!c || !c->widget) return missing(panel);
+    if (c->kind == Kind::ListBox)
+        return appendToListBox(static_cast<QListWidget*>(c->widget.data()), index, label, value);
     if (c->kind != Kind::Ring) return UIE_BAD_ATTRIBUTE;
     auto* ring = static_cast<QComboBox*>(c->widget.data());
     if (index < -1 || index > ring->count()) return UIE_BAD_ATTRIBUTE;
@@ -101,7 +148,41 @@ int InsertListItem(int panel, int control, int index, const std::string& label, 
 int GetNumListItems(int panel, int control, int& count) {
     const Control* c = findControl(panel, control);
     if (!c || !c->widget) return missing(panel);
+    if (c->kind == Kind::ListBox) {
+        count = static_cast<QListWidget*>(c->widget.data())->count();
+        return 0;
+    }
     if (c->kind != Kind::Ring) return UIE_BAD_ATTRIBUTE;
     count = static_cast<QComboBox*>(c->widget.data())->count();
+    return 0;
+}
+
+int DeleteListItem(int panel, int control, int index, int count) {
+    Control* c = findControl(panel, control);
+    if (!c || !c->widget) return missing(panel);
+    int items = 0;
+    GetNumListItems(panel, control, items);
+    if (c->kind != Kind::ListBox && c->kind != Kind::Ring) return UIE_BAD_ATTRIBUTE;
+    if (index < 0 || index > items) return UIE_BAD_ATTRIBUTE;
+    const int last = count < 0 ? items : std::min(items, index + count);
+    for (int i = last - 1; i >= index; --i) {
+        if (c->kind == Kind::ListBox)
+            delete static_cast<QListWidget*>(c->widget.data())->takeItem(i);
+        else
+            static_cast<QComboBox*>(c->widget.data())->removeItem(i);
+    }
+    return 0;
+}
+
+int ClearListCtrl(int panel, int control) {
+    return DeleteListItem(panel, control, 0, -1);
+}
+
+int GetLabelFromIndex(int panel, int control, int index, std::string& label) {
+    int error = 0;
+    const QListWidget* list = listBoxOf(panel, control, &error);
+    if (!list) return error;
+    if (index < 0 || index >= list->count()) return UIE_BAD_ATTRIBUTE;
+    label = ss(list->item(index)->text());
     return 0;
 }

@@ -19,11 +19,15 @@ using namespace platform::ui_detail;
 using platform::PopupAnswer;
 using platform::PopupRequest;
 
+platform::PopupHandler& platform::ui_detail::popupHandler() {
+    static platform::PopupHandler h;
+    return h;
+}
+
 namespace {
 
 platform::PopupHandler& handler() {
-    static platform::PopupHandler h;
-    return h;
+    return popupHandler();
 }
 
 // What the operator typed, as the field would have taken it.
@@ -81,6 +85,14 @@ PopupAnswer runDialog(const PopupRequest& request, const std::vector<int>& numbe
 
 void platform::setPopupHandler(PopupHandler h) {
     handler() = std::move(h);
+}
+
+platform::PopupAnswer platform::ui_detail::answerByHandler(const PopupRequest& request,
+                                                           bool* answered) {
+    *answered = static_cast<bool>(handler());
+    if (!*answered) return {};
+    const auto h = handler(); // the handler may replace itself
+    return h(request);
 }
 
 int MessagePopup(const std::string& title, const std::string& message) {

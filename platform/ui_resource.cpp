@@ -11,7 +11,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QResource>
 #include <QSpinBox>
@@ -149,6 +151,14 @@ bool classify(Control& c, QString* why) {
     }
     if (qobject_cast<QTableWidget*>(w)) {
         c.kind = Kind::Table;
+        return true;
+    }
+    if (qobject_cast<QListWidget*>(w)) {
+        c.kind = Kind::ListBox;
+        return true;
+    }
+    if (qobject_cast<QProgressBar*>(w)) {
+        c.kind = Kind::Progress;
         return true;
     }
     if (w->metaObject() == &QWidget::staticMetaObject && w->property("timerInterval").isValid())

@@ -11,13 +11,19 @@ class QWidget; // Qt's, declared here so the seams below never name a platform::
 namespace platform {
 
 struct PopupRequest {
-    enum class Kind { Message, Generic } kind = Kind::Message;
+    // File: a file-selection popup; `title` is its title, `message` the
+    // default directory and name joined, `filter` its filter, `save` whether
+    // it chooses a file to write. The answer's reply is the path chosen, an
+    // empty one meaning cancelled.
+    enum class Kind { Message, Generic, File } kind = Kind::Message;
     std::string title;
     std::string message;
     std::vector<std::string> buttons; // texts as shown ("OK" for a message popup)
     bool hasTextField = false;
     int maxReplyLength = 0;
     int enterButton = 1;
+    std::string filter; // File only
+    bool save = false;  // File only
 };
 
 struct PopupAnswer {
@@ -34,6 +40,10 @@ void setPopupHandler(PopupHandler handler);
 // changed; a negative value restores that). Also forgets any such wait under
 // way. Tests whose timers do not concern popups set 0.
 void setTickPauseAfterPopup(double seconds);
+
+// Where the strip chart's library is looked for (a path as QLibrary takes
+// it); empty: beside the executable.
+void setChartLibraryPath(const std::string& path);
 
 // Control IDs and widgets of a loaded panel, for tests that look at what the
 // operator would see. Returns nullptr when unknown.

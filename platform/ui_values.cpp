@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -56,6 +57,12 @@ int setInt(Control& c, int v) {
     }
     case Kind::DoubleNumeric:
         return setDouble(c, v);
+    case Kind::Progress: {
+        // QProgressBar ignores a value outside its range: show the nearest end.
+        auto* bar = static_cast<QProgressBar*>(c.widget.data());
+        bar->setValue(std::clamp(v, bar->minimum(), bar->maximum()));
+        return 0;
+    }
     default:
         return UIE_BAD_ATTRIBUTE;
     }
@@ -90,6 +97,9 @@ int getInt(const Control& c, int& value) {
     }
     case Kind::Switch:
         value = static_cast<QPushButton*>(c.widget.data())->isChecked() ? 1 : 0;
+        return 0;
+    case Kind::Progress:
+        value = static_cast<QProgressBar*>(c.widget.data())->value();
         return 0;
     case Kind::DoubleNumeric: {
         if (std::isnan(c.value)) return UIE_BAD_ATTRIBUTE;

@@ -2,6 +2,7 @@
 #include "platform/util.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
@@ -139,6 +140,12 @@ std::tm localNow() {
     localtime_r(&now, &local);
 #endif
     return local;
+}
+
+LocalInstant instantOf(const std::tm& local) {
+    const QDateTime t(QDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday),
+                      QTime(local.tm_hour, local.tm_min, local.tm_sec));
+    return {t.toSecsSinceEpoch(), t.offsetFromUtc()};
 }
 
 int scanDecimal(const std::string& text) {

@@ -24,6 +24,16 @@ namespace platform {
 // The PC's local date and time (tm_year from 1900, tm_mon 0-11, tm_wday 0 = Sunday).
 std::tm localNow();
 
+// Where a local date and time (as localNow gives it) falls: seconds since
+// the epoch, and its offset from UTC in seconds (east positive). A time the
+// clock skipped (a daylight-saving change) is taken as the clock reads it
+// after the change.
+struct LocalInstant {
+    long long epoch = 0;
+    int utcOffset = 0;
+};
+LocalInstant instantOf(const std::tm& local);
+
 // A decimal number read from the start of `text` the way the C library reads
 // one: leading blanks, one sign, then digits up to the first other character.
 // No digits give 0; a number beyond int saturates at INT_MIN or INT_MAX.

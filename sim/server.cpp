@@ -131,7 +131,7 @@ struct Server::Impl {
     uint16_t listen(Framing framing, uint16_t port, const std::string& host);
     void serve(QTcpSocket* socket, Framing framing);
     void takeFrame(const Link& link, const Bytes& frame);
-    void sendReply(const Link& link, Fault fault, const Bytes& wire);
+    void sendReply(const Link& link, Fault fault, const Bytes& wire, int delayMs);
     void readPty(Pty& pty);
     void writePty(Pty& pty, const Bytes& bytes);
 };
@@ -198,7 +198,6 @@ void Server::Impl::takeFrame(const Link& link, const Bytes& frame) {
     owner.requests_.push_back(frame);
     log("rx", link.name, frame);
 
-    Slave& slave = owner.slave_;
     uint16_t transaction = 0;
     std::span<const uint8_t> pdu(frame);
     if (link.framing == Framing::Mbap) {
@@ -208,7 +207,9 @@ void Server::Impl::takeFrame(const Link& link, const Bytes& frame) {
     } else {
         pdu = pdu.first(pdu.size() - 2);
     }
-    if (!slave.accepts(pdu)) return;
+    Slave* found = owner.slaveFor(pdu);
+    if (!found) return;
+    Slave& slave = *found;
 
     const Fault fault = slave.takeFault();
     if (fault != Fault::None) log(faultName(fault), link.name, {});
@@ -243,10 +244,10 @@ void Server::Impl::takeFrame(const Link& link, const Bytes& frame) {
         wire = framing::rtuFrame(reply);
         if (fault == Fault::BadCrc) wire[wire.size() - 2] ^= 0xFF;
     }
-    sendReply(link, fault, wire);
+    sendReply(link, fault, wire, slave.faultDelayMs());
 }
 
-void Server::Impl::sendReply(const Link& link, Fault fault, const Bytes& wire) {
+void Server::Impl::sendReply(const Link& link, Fault fault, const Bytes& wire, int delayMs) {
     Bytes stale = std::exchange(lastReply[link.name], wire);
     const auto later = [this, &link](int ms, Bytes bytes) {
         auto part = std::make_shared<LaterPart>(laterParts);
@@ -272,7 +273,7 @@ void Server::Impl::sendReply(const Link& link, Fault fault, const Bytes& wire) {
         break;
     }
     case Fault::Delayed:
-        later(owner.slave_.faultDelayMs(), wire);
+        later(delayMs, wire);
         break;
     case Fault::StaleReply:
         if (stale.empty()) {
@@ -354,6 +355,20 @@ Server::~Server() {
         ::close(pty->master);
         ::close(pty->slave);
     }
+}
+
+void Server::addSlave(Slave& slave) {
+    others_.push_back(&slave);
+}
+
+Slave* Server::slaveFor(std::span<const uint8_t> pdu) const {
+    if (pdu.size() < 2) return nullptr;
+    // A broadcast is answered by the first device alone, as it always was.
+    if (pdu[0] == 0) return slave_.accepts(pdu) ? &slave_ : nullptr;
+    if (pdu[0] == slave_.address()) return &slave_;
+    for (Slave* other : others_)
+        if (pdu[0] == other->address()) return other;
+    return nullptr;
 }
 
 bool Server::sending() const {

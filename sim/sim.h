@@ -114,7 +114,10 @@ class Slave {
     int faultDelayMs_ = 300;
 };
 
-// Serves one Slave on any number of transports at once.
+// Serves one Slave on any number of transports at once, and any further
+// slaves added, as devices sharing one RS-485 bus or one TCP gateway: each
+// answers only requests to its own address (a broadcast, address 0, only the
+// first slave answers).
 //
 // RTU requests (RTU over TCP and the pseudo-terminal) are found in the byte
 // stream by the length their function code implies and their CRC: requests
@@ -157,11 +160,18 @@ class Server : public QObject {
     bool sending() const;
     // Log each frame in hex to stderr.
     void setLogging(bool on) { logging_ = on; }
+    // Serves `slave` too, on every transport, from the next request on. It
+    // must outlive the server. The first slave to claim an address answers it.
+    void addSlave(Slave& slave);
 
   private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
+    // The slave that answers `pdu` (address, function, ...), or nullptr.
+    Slave* slaveFor(std::span<const uint8_t> pdu) const;
+
     Slave& slave_;
+    std::vector<Slave*> others_;
     std::vector<std::vector<uint8_t>> requests_;
     bool logging_ = false;
     friend struct Impl;

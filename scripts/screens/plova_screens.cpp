@@ -1,14 +1,18 @@
 // Drives the program's start-up and panels against an in-process simulated
 // device and saves each panel as a PNG into the folder given as argument.
+#include "app/calendario_tarifa.h"
 #include "app/callbacks.h"
 #include "app/globales.h"
+#include "app/monitor.h"
 #include "app/plova.h"
 #include "platform/registry.h"
 #include "platform/rs232.h"
 #include "platform/ui.h"
 #include "platform/ui_seams.h"
+#include "platform/util.h"
 #include "sim/sim.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QPixmap>
@@ -16,15 +20,19 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
+#include <ctime>
 #include <string>
 
 namespace {
 
 QString g_outDir;
 bool g_ok = true;
+sim::Slave* g_slave = nullptr;
+std::string g_recording; // the file the Record step chooses
 
 void settle() {
-    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
 }
 
 void shot(int panel, const char* name) {
@@ -39,12 +47,18 @@ void shot(int panel, const char* name) {
     std::printf("%s\n", qPrintable(path));
 }
 
-void commit(int panel, int control) { CallCtrlCallback(panel, control, EVENT_COMMIT, 0, 0, nullptr); }
-void tick(int panel, int control) { CallCtrlCallback(panel, control, EVENT_TIMER_TICK, 0, 0, nullptr); }
+void commit(int panel, int control) {
+    CallCtrlCallback(panel, control, EVENT_COMMIT, 0, 0, nullptr);
+}
+void tick(int panel, int control) {
+    CallCtrlCallback(panel, control, EVENT_TIMER_TICK, 0, 0, nullptr);
+}
 
 void walkThroughPanels() {
     shot(panel_principal, "main");
     commit(panel_principal, MAIN_LINK);
+    // The traffic monitor stays open beside the panels from here on.
+    CallMenuCallback(menu, MENUBAR_TOOLS_MONITOR);
 
     commit(panel_principal, MAIN_CONFIG);
     tick(panel_salidas, CONFIG_CLOCK_TIMER);
@@ -54,7 +68,41 @@ void walkThroughPanels() {
     commit(panel_principal, MAIN_READINGS);
     tick(panel_salidas, MEASURE_TIMER);
     shot(panel_salidas, "measure");
+    // An exception and a silent device, for the monitor to show.
+    g_slave->setFault(sim::Fault::Exception, 1);
+    tick(panel_salidas, MEASURE_TIMER);
+    g_slave->setFault(sim::Fault::Silent, 1);
+    tick(panel_salidas, MEASURE_TIMER);
+    shot(panel_monitor, "monitor");
     commit(panel_salidas, MEASURE_EXIT);
+
+    // Recording and the trend: five minutes of cycles ten seconds apart, on
+    // a clock of our own so the picture need not wait for them.
+    commit(panel_principal, MAIN_READINGS);
+    commit(panel_salidas, MEASURE_RECORD);
+    std::tm now = platform::localNow();
+    platform::setClockSource([&now] { return now; });
+    for (int cycle = 0; cycle < 30; ++cycle) {
+        now.tm_sec += 10;
+        std::mktime(&now);
+        tick(panel_salidas, MEASURE_TIMER);
+    }
+    commit(panel_salidas, MEASURE_TREND);
+    int trend = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("TREND") && w->isVisible())
+            trend = w->property("plovaPanelHandle").toInt();
+    if (trend > 0) {
+        SetCtrlVal(trend, TREND_REG_54, 1); // active power, on an axis of its own
+        commit(trend, TREND_REG_54);
+        shot(trend, "trend");
+    } else {
+        std::fprintf(stderr, "the trend window did not open\n");
+        g_ok = false;
+    }
+    shot(panel_salidas, "measure-recording");
+    commit(panel_salidas, MEASURE_EXIT);
+    platform::setClockSource({});
 
     // The Tariffs button is hidden in the default build; its callback opens
     // the panel all the same.
@@ -66,8 +114,20 @@ void walkThroughPanels() {
     commit(panel_salidas, TARIFF_MODE); // the mode question is answered with its first button
     commit(panel_salidas, TARIFF_READ);
     shot(panel_salidas, "tariff-seasons");
+    SetCtrlVal(panel_salidas, TARIFF_MODE, 0);
+    commit(panel_salidas, TARIFF_MODE);
+
+    // The whole calendar of device 1, then sent to the devices of one bus:
+    // 1 and 5 answer, 9 is not there.
+    commit(panel_salidas, TARIFF_READ_ALL);
+    SetCtrlVal(panel_salidas, TARIFF_FLEET_IDS, "1, 5, 9");
+    shot(panel_salidas, "tariff-calendar");
+    commit(panel_salidas, TARIFF_SEND_FLEET);
+    shot(panel_resultados, "tariff-fleet");
+    commit(panel_resultados, RESULTS_CLOSE);
     commit(panel_salidas, TARIFF_EXIT);
 
+    commit(panel_monitor, MONITOR_CLOSE);
     commit(panel_principal, MAIN_LINK);
     QuitUserInterface(0);
 }
@@ -89,6 +149,11 @@ int main(int argc, char** argv) {
     sim::DeviceModel model;
     sim::Slave slave(model, 1);
     sim::Server server(slave);
+    g_slave = &slave;
+    // A second device on the same line, for the send to several devices.
+    sim::DeviceModel model5;
+    sim::Slave slave5(model5, 5);
+    server.addSlave(slave5);
     const std::string com1 = server.openPty();
     if (com1.empty()) {
         std::fprintf(stderr, "no pseudo-terminal for the simulated device\n");
@@ -97,8 +162,12 @@ int main(int argc, char** argv) {
     WT_RegWriteString(WT_KEY_HKLM, PORTS_KEY_PATH, "COM1", com1);
     WT_RegWriteString(WT_KEY_HKLM, "SOFTWARE\\PLOVA JOR v 1.0.0\\Language", "Language", "2");
 
-    // Identity prompt: device 1; every other question: its first button.
+    // Identity prompt: device 1; the file to record in; every other
+    // question: its first button.
+    g_recording = store.filePath("measurements.csv").toStdString();
     platform::setPopupHandler([](const platform::PopupRequest& r) {
+        if (r.kind == platform::PopupRequest::Kind::File)
+            return platform::PopupAnswer{1, g_recording};
         return platform::PopupAnswer{1, r.hasTextField ? "1" : ""};
     });
     QTimer::singleShot(0, walkThroughPanels);

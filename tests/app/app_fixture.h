@@ -18,6 +18,7 @@
 #include "settings/ajustes.h"
 #include "sim/sim.h"
 #include "tests/common/popups_guion.h"
+#include "tests/common/vias.h"
 
 #include <QTemporaryDir>
 #include <cstddef>
@@ -72,9 +73,17 @@ class AppFixture : public ::testing::Test {
         panel_salidas = panel_principal = 0;
         platform::setPopupHandler({});
         platform::setDelayHook({});
+        platform::setComTimeHook({});
         platform::setClockSource({});
         platform::setTcpPortRedirect(PUERTO_MBAP, 0);
         platform::setRegistryFileOverride("");
+    }
+
+    // Shortens the serial time-out of every exchange (2 s) to `segundos`, for
+    // the tests that wait for a device that stays silent; 1 s keeps a margin
+    // for a good reply on a loaded machine.
+    static void tiempoSerieCorto(double segundos = 1.0) {
+        platform::setComTimeHook([segundos](double) { return segundos; });
     }
 
     // Loads the text table of language `n` of the shipped language file.
@@ -141,6 +150,15 @@ class AppFixture : public ::testing::Test {
         SetCtrlVal(panel_principal, MAIN_TCP_PORT, static_cast<int>(port));
         commit(panel_principal, MAIN_LINK);
         ASSERT_TRUE(linkOpen());
+    }
+
+    // Opens the link over `via`, so that one table of cases runs over every
+    // transport (TEST_P over TODAS).
+    void openLink(Via via) {
+        if (via == Via::Serie)
+            openSerialLink();
+        else
+            openTcpLink(via == Via::ModbusTcp);
     }
 
     // Opens the link on COM 1 and then the configuration panel, which reads

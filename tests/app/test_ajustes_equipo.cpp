@@ -158,6 +158,7 @@ TEST_F(AjustesEquipoTest, AFailedWriteShowsTheErrorPopupAndKeepsTheValue) {
         {CONFIG_SEND_SO, CONFIG_SO, sim::Fault::Silent},
         {CONFIG_SEND_SO, CONFIG_SO, sim::Fault::WrongEcho},
     };
+    tiempoSerieCorto(); // the silent device's
     SetCtrlVal(panel_salidas, CONFIG_ID, 42);
     SetCtrlVal(panel_salidas, CONFIG_BAUD, 4800);
     SetCtrlVal(panel_salidas, CONFIG_SO, 2.5);

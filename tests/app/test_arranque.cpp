@@ -1,6 +1,7 @@
 // The program from its entry point: start-up, identity prompt, main panel,
 // exit question and information popup.
 #include "tests/app/arranque_fixture.h"
+#include "tests/app/boton_tarifa.h"
 
 #include <QPushButton>
 #include <QWidget>
@@ -10,7 +11,7 @@ namespace {
 
 using Arranque = ArranqueFixture;
 
-TEST_F(Arranque, FirstStartAsksForTheLanguageAndShowsTheMainPanelInIt) {
+TEST_F(Arranque, FirstStartAsksForTheLanguageAndShowsTheMainPanelInItByTheTariffButtonRule) {
     DialogoVisto visto;
     Vista vista;
     guion.luego(responder_dialogo(visto, Respuesta::Ok, 2));
@@ -29,7 +30,7 @@ TEST_F(Arranque, FirstStartAsksForTheLanguageAndShowsTheMainPanelInIt) {
     EXPECT_EQ(vista.marca_2, 0);
     EXPECT_EQ(vista.valor_puerto, 1);
     EXPECT_EQ(vista.valor_baudios, 9600);
-    EXPECT_EQ(vista.tarifa_visible, VEKO_CLIENTE == 0 ? 1 : 0);
+    EXPECT_EQ(vista.tarifa_visible, boton_tarifa_visible());
 
     // The identity prompt, in the chosen language.
     ASSERT_EQ(popups.size(), 1u);

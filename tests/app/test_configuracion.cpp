@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "tests/app/app_fixture.h"
+#include "tests/app/boton_tarifa.h"
 
 #include <QLineEdit>
 #include <QSpinBox>
@@ -16,6 +17,8 @@
 namespace {
 
 using plova_test::AppFixture;
+using plova_test::boton_tarifa_visible;
+using plova_test::Via;
 
 // The controls the reads fill, in the order they are filled: serial, SO,
 // clock (six), identity, baud rate.
@@ -95,7 +98,7 @@ class ConfiguracionTest : public AppFixture {
     }
 };
 
-TEST_F(ConfiguracionTest, ShowsTheDeviceAsItReportsIt) {
+TEST_F(ConfiguracionTest, ShowsTheDeviceAsItReportsItAndExitsUnderTheTariffButtonRule) {
     openSerialLink();
     struct Caso {
         const char* nombre;
@@ -155,7 +158,7 @@ TEST_F(ConfiguracionTest, ShowsTheDeviceAsItReportsIt) {
         poner_registros(60, {c.reloj[0], c.reloj[1], c.reloj[2], c.reloj[3]});
         popups.clear();
         // The wrong way round, to see that the way back sets it again.
-        SetCtrlAttribute(panel_principal, MAIN_TARIFF, ATTR_VISIBLE, VEKO_CLIENTE == 0 ? 0 : 1);
+        SetCtrlAttribute(panel_principal, MAIN_TARIFF, ATTR_VISIBLE, 1 - boton_tarifa_visible());
 
         ASSERT_EQ(abrir(), 0);
         ASSERT_GT(panel_salidas, 0);
@@ -176,7 +179,7 @@ TEST_F(ConfiguracionTest, ShowsTheDeviceAsItReportsIt) {
         EXPECT_TRUE(principal_visible());
         int tarifa = -1;
         GetCtrlAttribute(panel_principal, MAIN_TARIFF, ATTR_VISIBLE, tarifa);
-        EXPECT_EQ(tarifa, VEKO_CLIENTE == 0 ? 1 : 0);
+        EXPECT_EQ(tarifa, boton_tarifa_visible());
     }
 }
 
@@ -238,8 +241,12 @@ TEST_F(ConfiguracionTest, AdoptsTheIdentityTheDeviceReports) {
     EXPECT_EQ(popups[0].message, texto_etiqueta(225) + " Ok");
 }
 
-TEST_F(ConfiguracionTest, ReadsInOrderOverModbusTcp) {
-    openTcpLink(true);
+class ConfiguracionPorVia : public ConfiguracionTest, public testing::WithParamInterface<Via> {};
+INSTANTIATE_TEST_SUITE_P(Vias, ConfiguracionPorVia, testing::ValuesIn(plova_test::TODAS),
+                         plova_test::nombre_de_via);
+
+TEST_P(ConfiguracionPorVia, ReadsInOrder) {
+    openLink(GetParam());
     slave.setAddress(7);
     SetCtrlVal(panel_principal, MAIN_ID, 0);
     poner_registros(0, {0x1234, 0x5678});
@@ -248,7 +255,7 @@ TEST_F(ConfiguracionTest, ReadsInOrderOverModbusTcp) {
 
     ASSERT_EQ(abrir(), 0);
     EXPECT_TRUE(popups.empty());
-    const auto r = wireRequests(true);
+    const auto r = wireRequests(GetParam() == Via::ModbusTcp);
     const int esperadas[][2] = {{0, 2}, {9, 2}, {60, 4}, {2, 1}};
     ASSERT_EQ(r.size(), 4u);
     for (int i = 0; i < 4; ++i) {
@@ -270,6 +277,7 @@ TEST_F(ConfiguracionTest, ReadsInOrderOverModbusTcp) {
 // not made, and their controls keep what the resource gives them.
 TEST_F(ConfiguracionTest, StopsAtTheFirstFailedRead) {
     openSerialLink();
+    tiempoSerieCorto(); // the silent device's
     const auto recurso = valores_del_recurso();
     struct Caso {
         std::size_t fallida; // 0-based: serial, SO, clock, identity
@@ -355,20 +363,6 @@ TEST_F(ConfiguracionTest, PassesAnyFloatTheDeviceSendsToTheSoControl) {
         EXPECT_EQ(entero(CONFIG_ID), 1); // the reads after it went on
         commit(panel_salidas, CONFIG_EXIT);
     }
-    EXPECT_TRUE(popups.empty());
-}
-
-TEST_F(ConfiguracionTest, WithoutItsResourceReturnsMinusOneAndReadsNothing) {
-    openSerialLink();
-    QTemporaryDir vacio;
-    ASSERT_TRUE(vacio.isValid());
-    platform::setProjectDirOverride(vacio.path().toStdString());
-    const int resultado = abrir();
-    platform::setProjectDirOverride("");
-    EXPECT_EQ(resultado, -1);
-    EXPECT_EQ(panel_salidas, 0);
-    EXPECT_TRUE(principal_visible()); // the operator is not left without a window
-    EXPECT_TRUE(server.requests().empty());
     EXPECT_TRUE(popups.empty());
 }
 

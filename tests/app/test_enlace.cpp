@@ -2,13 +2,12 @@
 #include "app/enlace.h"
 #include "tests/app/app_fixture.h"
 #include "tests/common/child_process.h"
+#include "tests/common/par_pty.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
 
-#include <pty.h>
 #include <termios.h>
-#include <unistd.h>
 
 namespace plova_test {
 namespace {
@@ -45,6 +44,16 @@ class Enlace : public AppFixture {
     // The program's connect already ran the event loop that queued it.
     static bool conexion_entrante(QTcpServer& s) {
         return s.hasPendingConnections() || s.waitForNewConnection(5000);
+    }
+    // A refused opening as the operator sees it: one error popup, the link
+    // off, the feature buttons dimmed.
+    void apertura_rechazada() {
+        ASSERT_EQ(popups.size(), 1u);
+        EXPECT_EQ(popups[0].title, "Error");
+        EXPECT_EQ(popups[0].message, "No se ha podido abrir el puerto");
+        EXPECT_EQ(abierto, 0);
+        EXPECT_EQ(etiqueta_enlace(), "OFF");
+        EXPECT_EQ(atenuados(), todos_atenuados);
     }
     const std::vector<int> todos_atenuados{1, 1, 1};
     const std::vector<int> ninguno_atenuado{0, 0, 0};
@@ -126,13 +135,12 @@ TEST_F(Enlace, EveryTcpPortNumberTalksToItsEndpoint) {
 // The baud ring changes velocidad at once, but the open port keeps the speed
 // it was opened with; the new rate takes effect at the next opening.
 TEST_F(Enlace, BaudRingTakesEffectAtTheNextOpening) {
-    int maestro = -1, esclavo = -1;
-    char ruta[256] = {};
-    ASSERT_EQ(::openpty(&maestro, &esclavo, ruta, nullptr, nullptr), 0);
-    WT_RegWriteString(WT_KEY_HKLM, PORTS_KEY_PATH, "COM1", ruta);
-    const auto velocidad_de_la_linea = [esclavo] {
+    ParPty linea;
+    ASSERT_GE(linea.maestro(), 0);
+    WT_RegWriteString(WT_KEY_HKLM, PORTS_KEY_PATH, "COM1", linea.ruta());
+    const auto velocidad_de_la_linea = [&linea] {
         termios t{};
-        return ::tcgetattr(esclavo, &t) == 0 ? ::cfgetospeed(&t) : B0;
+        return ::tcgetattr(linea.esclavo(), &t) == 0 ? ::cfgetospeed(&t) : B0;
     };
     selectPort(1);
     selectBaud(4800);
@@ -150,8 +158,6 @@ TEST_F(Enlace, BaudRingTakesEffectAtTheNextOpening) {
     EXPECT_EQ(velocidad_de_la_linea(), B1200);
     EXPECT_TRUE(popups.empty());
     commit(panel_principal, MAIN_LINK);
-    ::close(esclavo);
-    ::close(maestro);
 }
 
 TEST_F(Enlace, RefusedOpeningStaysClosed) {
@@ -173,12 +179,7 @@ TEST_F(Enlace, RefusedOpeningStaysClosed) {
         if (c.puerto_tcp)
             SetCtrlVal(panel_principal, MAIN_TCP_PORT, static_cast<int>(c.puerto_tcp));
         commit(panel_principal, MAIN_LINK);
-        ASSERT_EQ(popups.size(), 1u);
-        EXPECT_EQ(popups[0].title, "Error");
-        EXPECT_EQ(popups[0].message, "No se ha podido abrir el puerto");
-        EXPECT_EQ(abierto, 0);
-        EXPECT_EQ(etiqueta_enlace(), "OFF");
-        EXPECT_EQ(atenuados(), todos_atenuados);
+        ASSERT_NO_FATAL_FAILURE(apertura_rechazada());
         EXPECT_EQ(var_IP, "before");
         EXPECT_EQ(var_TCP_Puerto, 42);
     }
@@ -197,12 +198,7 @@ TEST_F(Enlace, PortOpenInAnotherCopyIsRefusedUntilItEnds) {
 
     selectPort(1);
     commit(panel_principal, MAIN_LINK);
-    ASSERT_EQ(popups.size(), 1u);
-    EXPECT_EQ(popups[0].title, "Error");
-    EXPECT_EQ(popups[0].message, "No se ha podido abrir el puerto");
-    EXPECT_EQ(abierto, 0);
-    EXPECT_EQ(etiqueta_enlace(), "OFF");
-    EXPECT_EQ(atenuados(), todos_atenuados);
+    ASSERT_NO_FATAL_FAILURE(apertura_rechazada());
 
     otra_copia.kill();
     commit(panel_principal, MAIN_LINK);

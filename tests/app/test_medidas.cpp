@@ -5,14 +5,14 @@
 #include <QWidget>
 
 #include "tests/app/app_fixture.h"
+#include "tests/app/boton_tarifa.h"
+#include "tests/common/espera.h"
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -24,6 +24,7 @@
 namespace {
 
 using plova_test::AppFixture;
+using plova_test::boton_tarifa_visible;
 
 // Where the device's measurement floats are shown: first register, control.
 // Spelt out here with the control IDs as numbers, apart from the program's
@@ -285,27 +286,16 @@ TEST_F(MedidasTest, PollTimerOnlyReportsADeviceThatDoesNotAnswer) {
     EXPECT_EQ(todos(), antes);
 }
 
-TEST_F(MedidasTest, ExitReturnsToTheMainPanel) {
+TEST_F(MedidasTest, ExitReturnsToTheMainPanelUnderTheTariffButtonRule) {
     // The wrong way round, to see that the way back sets it again.
-    SetCtrlAttribute(panel_principal, MAIN_TARIFF, ATTR_VISIBLE, VEKO_CLIENTE == 0 ? 0 : 1);
+    SetCtrlAttribute(panel_principal, MAIN_TARIFF, ATTR_VISIBLE, 1 - boton_tarifa_visible());
     abrir();
     commit(panel_salidas, MEASURE_EXIT);
     EXPECT_EQ(panel_salidas, 0);
     EXPECT_TRUE(platform::panelWidget(panel_principal)->isVisible());
     int tarifa = -1;
     GetCtrlAttribute(panel_principal, MAIN_TARIFF, ATTR_VISIBLE, tarifa);
-    EXPECT_EQ(tarifa, VEKO_CLIENTE == 0 ? 1 : 0);
-}
-
-TEST_F(MedidasTest, WithoutItsResourceReturnsMinusOne) {
-    QTemporaryDir vacio;
-    ASSERT_TRUE(vacio.isValid());
-    platform::setProjectDirOverride(vacio.path().toStdString());
-    const int resultado = commit(panel_principal, MAIN_READINGS);
-    platform::setProjectDirOverride("");
-    EXPECT_EQ(resultado, -1);
-    EXPECT_EQ(panel_salidas, 0);
-    EXPECT_TRUE(platform::panelWidget(panel_principal)->isVisible());
+    EXPECT_EQ(tarifa, boton_tarifa_visible());
 }
 
 // The real timer, with a short interval, keeps falling due while the error
@@ -332,9 +322,7 @@ TEST_F(MedidasTest, NoCycleStartsWhileItsErrorPopupIsOpen) {
     });
     vigia.start(5);
     SetCtrlAttribute(panel_salidas, MEASURE_TIMER, ATTR_INTERVAL, 0.02);
-    QDeadlineTimer limite(10000);
-    while (peticiones.size() < 4 && !limite.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    plova_test::esperar([&] { return peticiones.size() >= 4; });
     SetCtrlAttribute(panel_salidas, MEASURE_TIMER, ATTR_ENABLED, 0);
     vigia.stop();
     EXPECT_EQ(peticiones, (std::vector<std::size_t>{3, 3, 6, 6}));

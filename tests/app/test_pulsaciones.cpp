@@ -8,6 +8,7 @@
 
 #include "platform/rs232.h"
 #include "tests/app/app_fixture.h"
+#include "tests/common/espera.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -24,6 +25,8 @@
 namespace {
 
 using plova_test::AppFixture;
+using plova_test::asentar;
+using plova_test::esperar;
 
 enum class Via { Raton, Teclado, Accesible };
 struct ViaNombrada {
@@ -51,17 +54,6 @@ void pulsar(int panel, int control, Via via) {
         break;
     }
     }
-}
-
-// Runs the event loop until `hecho` holds, at most `limite_ms`.
-bool esperar(const std::function<bool()>& hecho, int limite_ms = 10000) {
-    QElapsedTimer reloj;
-    reloj.start();
-    while (!hecho()) {
-        if (reloj.elapsed() > limite_ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
 }
 
 class PulsacionesTest : public AppFixture {
@@ -263,7 +255,7 @@ TEST_F(PulsacionesTest, StopAndExitDuringACycleActAfterTheExchangeUnderWay) {
 // measuring halted (it must not find the timer already halted and resume it).
 TEST_F(PulsacionesTest, StopOrExitDuringAFailingFirstReadActsWithoutAPopup) {
     openSerialLink();
-    platform::setComTimeHook([](double) { return 0.3; }); // the silent read's time-out
+    tiempoSerieCorto(0.3); // the silent read's
     const struct {
         const char* nombre;
         int control;
@@ -282,7 +274,7 @@ TEST_F(PulsacionesTest, StopOrExitDuringAFailingFirstReadActsWithoutAPopup) {
             GetCtrlAttribute(panel, MEASURE_TIMER, ATTR_ENABLED, activo);
             return panel_salidas == 0 || activo == 0;
         }));
-        esperar([] { return false; }, 100);
+        asentar(100);
         EXPECT_TRUE(popups.empty());
         EXPECT_EQ(server.requests().size(), 1u);
         if (fila.control == MEASURE_STOP) {
@@ -294,7 +286,6 @@ TEST_F(PulsacionesTest, StopOrExitDuringAFailingFirstReadActsWithoutAPopup) {
         }
         EXPECT_EQ(panel_salidas, 0);
     }
-    platform::setComTimeHook({});
 }
 
 // A device without the second block: every cycle ends in the error popup.
@@ -340,7 +331,7 @@ TEST_F(PulsacionesTest, AfterAnErrorPopupTheOperatorHasTimeToStop) {
     ASSERT_GE(siguiente_ciclo, 0);
     EXPECT_GE(siguiente_ciclo - cerrado[0], 2000);
     ASSERT_TRUE(esperar([] { return QApplication::activeModalWidget() == nullptr; }));
-    esperar([] { return false; }, 100);
+    asentar(100);
     int activo = -1;
     GetCtrlAttribute(panel_salidas, MEASURE_TIMER, ATTR_ENABLED, activo);
     std::string etiqueta;

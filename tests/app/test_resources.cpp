@@ -140,11 +140,72 @@ const Addressed kControls[] = {
     CTRL(TARIFF, TARIFF_NOTE_1, ""),
     CTRL(TARIFF, TARIFF_FIELDS, ""),
     CTRL(TARIFF, TARIFF_NOTE_2, ""),
+
+    CTRL(MONITOR, MONITOR_LIST, ""),
+    CTRL(MONITOR, MONITOR_PAUSE, "monitor_pausa"),
+    CTRL(MONITOR, MONITOR_CLEAR, "monitor_borrar"),
+    CTRL(MONITOR, MONITOR_SAVE, "monitor_guardar"),
+    CTRL(MONITOR, MONITOR_CLOSE, "monitor_cerrar"),
+    CTRL(MONITOR, MONITOR_DIRECTION, "monitor_filtro"),
+    CTRL(MONITOR, MONITOR_FUNCTION, "monitor_filtro"),
+    CTRL(TARIFF, TARIFF_CALENDAR_TITLE, ""),
+    CTRL(TARIFF, TARIFF_READ_ALL, "leer_calendario"),
+    CTRL(TARIFF, TARIFF_SEND_ALL, "enviar_calendario"),
+    CTRL(TARIFF, TARIFF_COMPARE, "comparar_calendario"),
+    CTRL(TARIFF, TARIFF_OPEN_FILE, "abrir_calendario"),
+    CTRL(TARIFF, TARIFF_SAVE_FILE, "guardar_calendario"),
+    CTRL(TARIFF, TARIFF_TAKE_LIST, "tomar_lista"),
+    CTRL(TARIFF, TARIFF_FLEET_IDS, ""),
+    CTRL(TARIFF, TARIFF_SEND_FLEET, "enviar_a_varios"),
+    CTRL(TARIFF, TARIFF_CALENDAR_STATE, ""),
+
+    CTRL(PROGRESS, PROGRESS_STEP, ""),
+    CTRL(PROGRESS, PROGRESS_BAR, ""),
+    CTRL(PROGRESS, PROGRESS_CANCEL, ""),
+
+    CTRL(RESULTS, RESULTS_TEXT, ""),
+    CTRL(RESULTS, RESULTS_SAVE_CSV, "guardar_csv_varios"),
+    CTRL(RESULTS, RESULTS_CLOSE, "cerrar_resultados"),
+    CTRL(MEASURE, MEASURE_RECORD, "registrar_medidas"),
+    CTRL(MEASURE, MEASURE_TREND, "tendencia"),
+    CTRL(MEASURE, MEASURE_RECORD_FILE, ""),
+    CTRL(TREND, TREND_MINUTES, "tendencia_elegir"),
+    CTRL(TREND, TREND_CLOSE, "salida_tendencia"),
+    CTRL(TREND, TREND_NOTE, ""),
+    CTRL(TREND, TREND_REG_14, "tendencia_elegir"),
+    CTRL(TREND, TREND_REG_16, "tendencia_elegir"),
+    CTRL(TREND, TREND_REG_18, "tendencia_elegir"),
+    CTRL(TREND, TREND_REG_20, "tendencia_elegir"),
+    CTRL(TREND, TREND_REG_22, "tendencia_elegir"),
+    CTRL(TREND, TREND_REG_24, "tendencia_elegir"),
+    CTRL(TREND, TREND_REG_26, "tendencia_elegir"),
+    CTRL(TREND, TREND_REG_28, "tendencia_elegir"),
+    CTRL(TREND, TREND_REG_30, "tendencia_elegir"),
+    CTRL(TREND, TREND_REG_54, "tendencia_elegir"),
+    CTRL(TREND, TREND_REG_32, "tendencia_elegir"),
+    CTRL(TREND, TREND_REG_34, "tendencia_elegir"),
+    CTRL(TREND, TREND_REG_36, "tendencia_elegir"),
+    CTRL(TREND, TREND_REG_56, "tendencia_elegir"),
+    CTRL(TREND, TREND_REG_38, "tendencia_elegir"),
+    CTRL(TREND, TREND_REG_40, "tendencia_elegir"),
+    CTRL(TREND, TREND_REG_42, "tendencia_elegir"),
+    CTRL(TREND, TREND_REG_58, "tendencia_elegir"),
+    CTRL(TREND, TREND_REG_52, "tendencia_elegir"),
+    CTRL(TREND, TREND_REG_264, "tendencia_elegir"),
+    CTRL(TREND, TREND_REG_306, "tendencia_elegir"),
+    CTRL(TREND, TREND_REG_318, "tendencia_elegir"),
+    CTRL(TREND, TREND_REG_330, "tendencia_elegir"),
+    CTRL(TREND, TREND_REG_342, "tendencia_elegir"),
+    CTRL(TREND, TREND_REG_288, "tendencia_elegir"),
+    CTRL(TREND, TREND_REG_312, "tendencia_elegir"),
+    CTRL(TREND, TREND_REG_324, "tendencia_elegir"),
+    CTRL(TREND, TREND_REG_336, "tendencia_elegir"),
+    CTRL(TREND, TREND_REG_348, "tendencia_elegir"),
 };
 
 #undef CTRL
 
-const int kPanels[] = {CONFIG, INFO, MEASURE, MAIN, TARIFF};
+const int kPanels[] = {CONFIG, INFO, MEASURE, MAIN, TARIFF, PROGRESS, RESULTS, TREND, MONITOR};
 
 // The numbers the program's panels, menus and controls are known by, written
 // out: a constant or a ctrlId that drifts from them fails here, whatever the
@@ -165,11 +226,17 @@ const Numero kRecursos[] = {
     NUM(MEASURE, 3),
     NUM(MAIN, 4),
     NUM(TARIFF, 5),
+    NUM(MONITOR, 9),
+    NUM(PROGRESS, 6),
+    NUM(RESULTS, 7),
+    NUM(TREND, 8),
     NUM(MENUBAR, 1),
     NUM(MENUBAR_LANGUAGE, 2),
     NUM(MENUBAR_LANGUAGE_1, 3),
     NUM(MENUBAR_LANGUAGE_2, 4),
     NUM(MENUBAR_INFO, 5),
+    NUM(MENUBAR_TOOLS, 10),
+    NUM(MENUBAR_TOOLS_MONITOR, 11),
 };
 // Controls by panel resource number.
 const std::pair<int, Numero> kNumeros[] = {
@@ -229,6 +296,64 @@ const std::pair<int, Numero> kNumeros[] = {
     {5, NUM(TARIFF_NOTE_1, 18)},
     {5, NUM(TARIFF_FIELDS, 19)},
     {5, NUM(TARIFF_NOTE_2, 20)},
+    {9, NUM(MONITOR_LIST, 2)},
+    {9, NUM(MONITOR_PAUSE, 3)},
+    {9, NUM(MONITOR_CLEAR, 4)},
+    {9, NUM(MONITOR_SAVE, 5)},
+    {9, NUM(MONITOR_CLOSE, 6)},
+    {9, NUM(MONITOR_DIRECTION, 7)},
+    {9, NUM(MONITOR_FUNCTION, 8)},
+    {5, NUM(TARIFF_CALENDAR_TITLE, 60)},
+    {5, NUM(TARIFF_READ_ALL, 61)},
+    {5, NUM(TARIFF_SEND_ALL, 62)},
+    {5, NUM(TARIFF_COMPARE, 63)},
+    {5, NUM(TARIFF_OPEN_FILE, 64)},
+    {5, NUM(TARIFF_SAVE_FILE, 65)},
+    {5, NUM(TARIFF_TAKE_LIST, 66)},
+    {5, NUM(TARIFF_FLEET_IDS, 67)},
+    {5, NUM(TARIFF_SEND_FLEET, 68)},
+    {5, NUM(TARIFF_CALENDAR_STATE, 69)},
+    {6, NUM(PROGRESS_STEP, 2)},
+    {6, NUM(PROGRESS_BAR, 3)},
+    {6, NUM(PROGRESS_CANCEL, 4)},
+    {7, NUM(RESULTS_TEXT, 2)},
+    {7, NUM(RESULTS_SAVE_CSV, 3)},
+    {7, NUM(RESULTS_CLOSE, 4)},
+    {3, NUM(MEASURE_RECORD, 60)},
+    {3, NUM(MEASURE_TREND, 61)},
+    {3, NUM(MEASURE_RECORD_FILE, 62)},
+    {8, NUM(TREND_MINUTES, 2)},
+    {8, NUM(TREND_CLOSE, 3)},
+    {8, NUM(TREND_NOTE, 4)},
+    {8, NUM(TREND_REG_14, 60)},
+    {8, NUM(TREND_REG_16, 61)},
+    {8, NUM(TREND_REG_18, 62)},
+    {8, NUM(TREND_REG_20, 63)},
+    {8, NUM(TREND_REG_22, 64)},
+    {8, NUM(TREND_REG_24, 65)},
+    {8, NUM(TREND_REG_26, 66)},
+    {8, NUM(TREND_REG_28, 67)},
+    {8, NUM(TREND_REG_30, 68)},
+    {8, NUM(TREND_REG_54, 69)},
+    {8, NUM(TREND_REG_32, 70)},
+    {8, NUM(TREND_REG_34, 71)},
+    {8, NUM(TREND_REG_36, 72)},
+    {8, NUM(TREND_REG_56, 73)},
+    {8, NUM(TREND_REG_38, 74)},
+    {8, NUM(TREND_REG_40, 75)},
+    {8, NUM(TREND_REG_42, 76)},
+    {8, NUM(TREND_REG_58, 77)},
+    {8, NUM(TREND_REG_52, 78)},
+    {8, NUM(TREND_REG_264, 79)},
+    {8, NUM(TREND_REG_306, 80)},
+    {8, NUM(TREND_REG_318, 81)},
+    {8, NUM(TREND_REG_330, 82)},
+    {8, NUM(TREND_REG_342, 83)},
+    {8, NUM(TREND_REG_288, 84)},
+    {8, NUM(TREND_REG_312, 85)},
+    {8, NUM(TREND_REG_324, 86)},
+    {8, NUM(TREND_REG_336, 87)},
+    {8, NUM(TREND_REG_348, 88)},
 };
 #undef NUM
 
@@ -528,10 +653,11 @@ TEST_F(Resources, TariffTableNumbersItsEightBands) {
     EXPECT_EQ(mode, 0);
 }
 
-TEST_F(Resources, MenuBarHasTheLanguageMenuAndTheInformationEntry) {
+TEST_F(Resources, MenuBarHasTheLanguageToolsAndInformationMenus) {
     const int bar = LoadMenuBar(panel(MAIN), "plova.uir", MENUBAR);
     ASSERT_GT(bar, 0);
-    for (int id : {MENUBAR_LANGUAGE, MENUBAR_LANGUAGE_1, MENUBAR_LANGUAGE_2, MENUBAR_INFO}) {
+    for (int id : {MENUBAR_LANGUAGE, MENUBAR_LANGUAGE_1, MENUBAR_LANGUAGE_2, MENUBAR_INFO,
+                   MENUBAR_TOOLS, MENUBAR_TOOLS_MONITOR}) {
         SCOPED_TRACE(id);
         std::string name;
         EXPECT_EQ(GetMenuBarAttribute(bar, id, ATTR_MENU_NAME, name), 0);
@@ -540,7 +666,8 @@ TEST_F(Resources, MenuBarHasTheLanguageMenuAndTheInformationEntry) {
     // The menu bar now sits on the main panel; its entries carry their callbacks.
     const std::map<int, std::string> callbacks = {{MENUBAR_LANGUAGE_1, "idioma"},
                                                   {MENUBAR_LANGUAGE_2, "idioma"},
-                                                  {MENUBAR_INFO, "informacion"}};
+                                                  {MENUBAR_INFO, "informacion"},
+                                                  {MENUBAR_TOOLS_MONITOR, "monitor_trafico"}};
     std::map<int, std::string> found;
     for (const QAction* a : platform::panelWidget(panel(MAIN))->findChildren<QAction*>())
         if (a->property("ctrlId").isValid())

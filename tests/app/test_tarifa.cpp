@@ -1,6 +1,7 @@
 // The tariff panel: opening in profile mode, reopening, closing, and the main
 // panel's Tariffs button rule.
 #include "tarifa_fixture.h"
+#include "tests/app/boton_tarifa.h"
 
 namespace plova_test {
 namespace {
@@ -102,23 +103,13 @@ TEST_F(TariffPanelTest, ReopeningAfterSeasonModeStartsAfreshAndKeepsTheStore) {
 TEST_F(TariffPanelTest, ExitReturnsToTheMainPanelUnderTheTariffButtonRule) {
     ASSERT_EQ(openPanel(), 0);
     // Start from the opposite of the rule, so the exit is seen applying it.
-    SetCtrlAttribute(panel_principal, MAIN_TARIFF, ATTR_VISIBLE, VEKO_CLIENTE == 0 ? 0 : 1);
+    SetCtrlAttribute(panel_principal, MAIN_TARIFF, ATTR_VISIBLE, 1 - boton_tarifa_visible());
     closePanel();
     EXPECT_EQ(panel_salidas, 0);
     EXPECT_TRUE(mainPanelVisible());
     int visible = -1;
     GetCtrlAttribute(panel_principal, MAIN_TARIFF, ATTR_VISIBLE, visible);
-    EXPECT_EQ(visible, VEKO_CLIENTE == 0 ? 1 : 0) << "VEKO_CLIENTE " << VEKO_CLIENTE;
-}
-
-TEST_F(TariffPanelTest, MissingPanelResourceReturnsToTheMainPanel) {
-    platform::setProjectDirOverride(dir.path().toStdString());
-    const int result = tarifa(panel_principal, MAIN_TARIFF, EVENT_COMMIT, nullptr, 0, 0);
-    platform::setProjectDirOverride("");
-    EXPECT_EQ(result, -1);
-    EXPECT_LT(panel_salidas, 0);
-    EXPECT_TRUE(mainPanelVisible());
-    panel_salidas = 0;
+    EXPECT_EQ(visible, boton_tarifa_visible()) << "VEKO_CLIENTE " << VEKO_CLIENTE;
 }
 
 TEST_F(TariffPanelTest, CallbacksActOnTheCommitEventOnly) {

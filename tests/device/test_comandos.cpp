@@ -4,7 +4,7 @@
 #include "device/codificacion.h"
 #include "device/comandos_plova.h"
 #include "link/puerto.h"
-#include "tests/link/banco.h"
+#include "tests/common/banco.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 
 namespace {
 
-using namespace banco;
+using namespace plova_test;
 
 constexpr int ESCLAVO = 1;
 
@@ -39,14 +39,12 @@ class Comandos : public testing::TestWithParam<Via> {
     Pausas pausas;
 };
 
-INSTANTIATE_TEST_SUITE_P(Vias, Comandos, testing::ValuesIn(TODAS),
-                         [](const auto& info) { return std::string(nombre(info.param)); });
+INSTANTIATE_TEST_SUITE_P(Vias, Comandos, testing::ValuesIn(TODAS), nombre_de_via);
 
 // ---- the wire, on the serial line ----
 
 class ComandosSerie : public Comandos {};
-INSTANTIATE_TEST_SUITE_P(Vias, ComandosSerie, testing::Values(Via::Serie),
-                         [](const auto& info) { return std::string(nombre(info.param)); });
+INSTANTIATE_TEST_SUITE_P(Vias, ComandosSerie, testing::Values(Via::Serie), nombre_de_via);
 
 TEST_P(ComandosSerie, ReadOf8RegistersFrom2) {
     for (int r = 2; r < 10; ++r)

@@ -16,12 +16,10 @@
 #include "link/transaccion.h"
 #include "platform/rs232.h"
 #include "platform/tcp.h"
-#include "tests/link/banco.h"
+#include "tests/common/banco.h"
+#include "tests/common/espera.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTcpServer>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -32,7 +30,7 @@
 
 namespace {
 
-using namespace banco;
+using namespace plova_test;
 
 constexpr int ESCLAVO = 1;
 constexpr int OK = MODBUS_CORRECTO;
@@ -215,17 +213,6 @@ bool agota_el_tiempo(const Celda& c) {
            (c.falla == Falla::CierreEnEspera || c.falla == Falla::CierreEnRespuesta);
 }
 
-// Runs the event loop until `hecho` or 5 s; returns `hecho()`.
-bool esperar(const std::function<bool()>& hecho) {
-    QElapsedTimer reloj;
-    reloj.start();
-    while (!hecho() && reloj.elapsed() < 5000) {
-        QCoreApplication::processEvents();
-        QThread::usleep(200);
-    }
-    return hecho();
-}
-
 class MatrizFallos : public testing::TestWithParam<Celda> {
   protected:
     void SetUp() override {
@@ -308,11 +295,7 @@ class MatrizFallos : public testing::TestWithParam<Celda> {
         EXPECT_TRUE(esperar([this] { return !disp.servidor.sending(); }));
         // A pseudo-terminal passes bytes on asynchronously; TCP on loopback
         // has them at the far end once written.
-        if (debia && celda().via == Via::Serie) {
-            QElapsedTimer reloj;
-            reloj.start();
-            esperar([&] { return reloj.elapsed() >= 20; });
-        }
+        if (debia && celda().via == Via::Serie) asentar(20);
     }
 
     int transaccion_lectura() {

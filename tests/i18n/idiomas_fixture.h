@@ -1,5 +1,6 @@
 // A private settings store and program directory holding a language file the
-// test writes, popups recorded and answered with the first button.
+// test writes, popups recorded and answered by script (the first button when
+// the script is empty).
 #pragma once
 
 #include "i18n/idioma.h"
@@ -8,11 +9,13 @@
 #include "platform/util.h"
 #include "settings/ajustes.h"
 #include "tests/common/idioma_guardado.h"
+#include "tests/common/popups_guion.h"
 #include "tests/i18n/guion.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <deque>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
@@ -36,16 +39,14 @@ class IdiomasFixture : public ::testing::Test {
   protected:
     QTemporaryDir dir;
     std::vector<platform::PopupRequest> popups;
+    std::deque<platform::PopupAnswer> answers; // scripted answers; button 1 when empty
     Guion guion;
 
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         platform::setRegistryFileOverride(dir.filePath("registry.reg").toStdString());
         platform::setProjectDirOverride(dir.path().toStdString());
-        platform::setPopupHandler([this](const platform::PopupRequest& r) {
-            popups.push_back(r);
-            return platform::PopupAnswer{1, ""};
-        });
+        responder_popups(popups, answers);
     }
     void TearDown() override {
         guion.parar();

@@ -6,7 +6,7 @@
 #include "link/modbus.h"
 #include "link/puerto.h"
 #include "link/transaccion.h"
-#include "tests/link/banco.h"
+#include "tests/common/banco.h"
 
 #include <QTemporaryDir>
 #include <QTimer>
@@ -21,19 +21,12 @@
 
 namespace {
 
-using namespace banco;
+using namespace plova_test;
 
 constexpr uint8_t RELLENO = 0xEE;
 constexpr int PRIMERO = 2;
 constexpr int CANTIDAD = 8; // a good read reply carries 16 data bytes
 constexpr size_t MAX_LONGITUD = 300;
-
-Bytes con_crc(Bytes b) {
-    const uint16_t crc = crc16_modbus(b);
-    b.push_back(static_cast<uint8_t>(crc & 0xFF));
-    b.push_back(static_cast<uint8_t>(crc >> 8));
-    return b;
-}
 
 Bytes aleatorios(size_t n, std::mt19937& azar) {
     Bytes b(n);
@@ -135,14 +128,20 @@ const Tcp CASOS_TCP[] = {
      std::nullopt},
 };
 
+// Answers every request with what `respuesta` holds when it comes, then
+// hangs up: after the bytes, so an incomplete reply ends in -5.
+void responder_y_colgar(ServidorCrudo& crudo, const Bytes& respuesta) {
+    crudo.al_recibir = [&respuesta](QTcpSocket& s, const Bytes&) {
+        s.write(reinterpret_cast<const char*>(respuesta.data()),
+                static_cast<qint64>(respuesta.size()));
+        s.disconnectFromHost();
+    };
+}
+
 TEST_F(Malformadas, EveryLengthFromARawTcpServer) {
     ServidorCrudo crudo;
     Bytes respuesta_cruda;
-    crudo.al_recibir = [&respuesta_cruda](QTcpSocket& s, const Bytes&) {
-        s.write(reinterpret_cast<const char*>(respuesta_cruda.data()),
-                static_cast<qint64>(respuesta_cruda.size()));
-        s.disconnectFromHost(); // after the bytes: an incomplete reply ends in -5
-    };
+    responder_y_colgar(crudo, respuesta_cruda);
     std::mt19937 azar(20240917);
     std::vector<uint8_t> respuesta;
     for (const Tcp& t : CASOS_TCP) {
@@ -171,11 +170,7 @@ TEST_F(Malformadas, EveryLengthFromARawTcpServer) {
 TEST_F(Malformadas, TcpFailureCodesByKind) {
     ServidorCrudo crudo;
     Bytes respuesta_cruda;
-    crudo.al_recibir = [&respuesta_cruda](QTcpSocket& s, const Bytes&) {
-        s.write(reinterpret_cast<const char*>(respuesta_cruda.data()),
-                static_cast<qint64>(respuesta_cruda.size()));
-        s.disconnectFromHost();
-    };
+    responder_y_colgar(crudo, respuesta_cruda);
     struct Fila {
         Via via;
         const char* que;

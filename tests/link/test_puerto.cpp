@@ -6,7 +6,7 @@
 #include "link/transaccion.h"
 #include "platform/tcp.h"
 #include "platform/util.h"
-#include "tests/link/banco.h"
+#include "tests/common/banco.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 
 namespace {
 
-using namespace banco;
+using namespace plova_test;
 
 class Puertos : public testing::Test {
   protected:

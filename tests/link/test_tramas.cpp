@@ -3,6 +3,7 @@
 // TCP chunks.
 #include "link/ensamblado.h"
 #include "link/modbus.h"
+#include "tests/common/tramas.h"
 
 #include <gtest/gtest.h>
 
@@ -15,17 +16,10 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using namespace plova_test;
 
 Bytes ascii(const std::string& s) {
     return Bytes(s.begin(), s.end());
-}
-
-Bytes con_crc(Bytes b) {
-    const uint16_t crc = crc16_modbus(b);
-    b.push_back(static_cast<uint8_t>(crc & 0xFF));
-    b.push_back(static_cast<uint8_t>(crc >> 8));
-    return b;
 }
 
 // Golden vectors from published sources, never produced by our own code: the
@@ -223,16 +217,6 @@ const Bytes VARIOS = {0x01, 0x10, 0x00, 0x09, 0x00, 0x02, 0x04, 0x41, 0x20, 0x00
 const Bytes DIFUSION = {0x00, 0x03, 0x00, 0x02, 0x00, 0x02};
 constexpr Formato RTU{0, 2};
 constexpr Formato TCP{6, 0};
-
-Bytes mbap(uint16_t id, Bytes pdu, int protocolo = 0) {
-    Bytes t(6 + pdu.size());
-    t[0] = static_cast<uint8_t>(id >> 8);
-    t[1] = static_cast<uint8_t>(id);
-    t[3] = static_cast<uint8_t>(protocolo);
-    t[5] = static_cast<uint8_t>(pdu.size());
-    std::copy(pdu.begin(), pdu.end(), t.begin() + 6);
-    return t;
-}
 
 TEST(Respuestas, OneCheckThatAReplyAnswersItsRequest) {
     struct Caso {

@@ -6,7 +6,7 @@
 #include "link/recepcion_tcp.h"
 #include "link/transaccion.h"
 #include "platform/tcp.h"
-#include "tests/link/banco.h"
+#include "tests/common/banco.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -17,7 +17,7 @@
 
 namespace {
 
-using namespace banco;
+using namespace plova_test;
 
 constexpr uint8_t RELLENO = 0xEE; // what the reply buffer holds before an exchange
 
@@ -86,8 +86,7 @@ class Transaccion : public testing::TestWithParam<Via> {
     std::array<uint8_t, 256> respuesta{};
 };
 
-INSTANTIATE_TEST_SUITE_P(Vias, Transaccion, testing::ValuesIn(TODAS),
-                         [](const auto& info) { return std::string(nombre(info.param)); });
+INSTANTIATE_TEST_SUITE_P(Vias, Transaccion, testing::ValuesIn(TODAS), nombre_de_via);
 
 TEST_P(Transaccion, ReadSendsTheRequestAndTakesTheReply) {
     pausas.reiniciar();
@@ -273,7 +272,7 @@ TEST_P(Transaccion, FramesAreTracedInHexWhenTheCategoryIsOn) {
 
 class TransaccionRtu : public Transaccion {};
 INSTANTIATE_TEST_SUITE_P(Vias, TransaccionRtu, testing::Values(Via::Serie, Via::RtuTcp),
-                         [](const auto& info) { return std::string(nombre(info.param)); });
+                         nombre_de_via);
 
 TEST_P(TransaccionRtu, CorruptedCrcIsMinus2) {
     disp.esclavo.setFault(sim::Fault::BadCrc, 1);
@@ -287,7 +286,7 @@ TEST_P(TransaccionRtu, CorruptedCrcIsMinus2) {
 
 class TransaccionTcp : public Transaccion {};
 INSTANTIATE_TEST_SUITE_P(Vias, TransaccionTcp, testing::Values(Via::ModbusTcp, Via::RtuTcp),
-                         [](const auto& info) { return std::string(nombre(info.param)); });
+                         nombre_de_via);
 
 TEST_P(TransaccionTcp, EmptyIpAddressSendsNothing) {
     var_IP.clear();
@@ -350,14 +349,10 @@ TEST_P(TransaccionTcp, AReplyDuringTheLastPollStillTimesOut) {
     pausas.al_sondear = [&](int n) {
         if (n < SONDEOS_MAXIMOS) return 0.0;
         // The whole good reply arrives during the last poll.
-        Bytes r = {0x01, 0x03, 0x02, 0x12, 0x34};
-        if (via() == Via::ModbusTcp) {
-            r.insert(r.begin(), {pedido.at(0), pedido.at(1), 0, 0, 0, 5});
-        } else {
-            const uint16_t crc = crc16_modbus(r);
-            r.push_back(static_cast<uint8_t>(crc & 0xFF));
-            r.push_back(static_cast<uint8_t>(crc >> 8));
-        }
+        const Bytes pdu = {0x01, 0x03, 0x02, 0x12, 0x34};
+        const Bytes r = via() == Via::ModbusTcp
+                            ? mbap(static_cast<uint16_t>(pedido.at(0) << 8 | pedido.at(1)), pdu)
+                            : con_crc(pdu);
         crudo.conexion()->write(reinterpret_cast<const char*>(r.data()),
                                 static_cast<qint64>(r.size()));
         crudo.conexion()->flush();
@@ -389,8 +384,7 @@ TEST_P(TransaccionTcp, APollEndsWhenTheReplyArrives) {
 // ---- Modbus TCP only ----
 
 class TransaccionMbap : public Transaccion {};
-INSTANTIATE_TEST_SUITE_P(Vias, TransaccionMbap, testing::Values(Via::ModbusTcp),
-                         [](const auto& info) { return std::string(nombre(info.param)); });
+INSTANTIATE_TEST_SUITE_P(Vias, TransaccionMbap, testing::Values(Via::ModbusTcp), nombre_de_via);
 
 TEST_P(TransaccionMbap, StaleReplyIsDroppedAndTheWaitGoesOn) {
     ASSERT_EQ(leer(60, 4), MODBUS_CORRECTO); // leaves a previous reply to repeat
@@ -436,8 +430,7 @@ TEST_P(TransaccionMbap, ExceptionExampleFillsTheReplyFromTheUnitId) {
 // ---- RTU over TCP only ----
 
 class TransaccionRtuTcp : public Transaccion {};
-INSTANTIATE_TEST_SUITE_P(Vias, TransaccionRtuTcp, testing::Values(Via::RtuTcp),
-                         [](const auto& info) { return std::string(nombre(info.param)); });
+INSTANTIATE_TEST_SUITE_P(Vias, TransaccionRtuTcp, testing::Values(Via::RtuTcp), nombre_de_via);
 
 TEST_P(TransaccionRtuTcp, LateReplyToAnotherReadFailsItsCheck) {
     // Without transaction ids the late reply is taken as this one's, and refused

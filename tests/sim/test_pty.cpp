@@ -1,6 +1,8 @@
 // The simulated device on a pseudo-terminal, reached as the program reaches a
 // serial port: through the link path, in raw mode.
 #include "sim/sim.h"
+#include "tests/common/espera.h"
+#include "tests/common/tramas.h"
 #include "tests/sim/wire.h"
 
 #include <QTemporaryDir>
@@ -14,10 +16,7 @@
 
 namespace {
 
-using simtest::Bytes;
-using simtest::hex;
-using simtest::join;
-using simtest::rtu;
+using namespace plova_test;
 
 // The far end of the line, opened as a serial port is: raw, no controlling tty.
 class Line {
@@ -38,7 +37,7 @@ class Line {
         ASSERT_EQ(::write(fd_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
     }
     bool awaitBytes(size_t count) {
-        return simtest::waitFor([this, count] {
+        return esperar([this, count] {
             std::array<uint8_t, 256> chunk{};
             const ssize_t n = ::read(fd_, chunk.data(), chunk.size());
             if (n > 0) received_.insert(received_.end(), chunk.begin(), chunk.begin() + n);
@@ -67,8 +66,8 @@ struct PtyDevice : ::testing::Test {
 
 TEST_F(PtyDevice, AnswersOnTheLinkedLine) {
     const std::string link = dir.filePath("com1").toStdString();
-    const Bytes readSerial = rtu({0x01, 0x03, 0x00, 0x00, 0x00, 0x02});
-    const Bytes writeWeekend = rtu({0x00, 0x06, 0x00, 0x0C, 0x03, 0x03});
+    const Bytes readSerial = con_crc({0x01, 0x03, 0x00, 0x00, 0x00, 0x02});
+    const Bytes writeWeekend = con_crc({0x00, 0x06, 0x00, 0x0C, 0x03, 0x03});
     {
         sim::Server server(slave);
         const std::string path = server.openPty(link);
@@ -79,14 +78,14 @@ TEST_F(PtyDevice, AnswersOnTheLinkedLine) {
         ASSERT_TRUE(line.open()) << errno;
         // A request in two writes, garbage, then two requests in one write.
         line.send({readSerial.begin(), readSerial.begin() + 2});
-        simtest::settle(30);
-        line.send(join({{readSerial.begin() + 2, readSerial.end()},
+        asentar(30);
+        line.send(unir({{readSerial.begin() + 2, readSerial.end()},
                         {0xAA, 0x55},
                         writeWeekend,
-                        rtu({0x01, 0x03, 0x00, 0x0C, 0x00, 0x01})}));
-        const Bytes expected =
-            join({rtu({0x01, 0x03, 0x04, 0x20, 0x23, 0x04, 0x17}),
-                  rtu({0x01, 0x06, 0x00, 0x0C, 0x03, 0x03}), rtu({0x01, 0x03, 0x02, 0x03, 0x03})});
+                        con_crc({0x01, 0x03, 0x00, 0x0C, 0x00, 0x01})}));
+        const Bytes expected = unir({con_crc({0x01, 0x03, 0x04, 0x20, 0x23, 0x04, 0x17}),
+                                     con_crc({0x01, 0x06, 0x00, 0x0C, 0x03, 0x03}),
+                                     con_crc({0x01, 0x03, 0x02, 0x03, 0x03})});
         ASSERT_TRUE(line.awaitBytes(expected.size()));
         EXPECT_EQ(hex(line.received()), hex(expected));
         ASSERT_EQ(server.requests().size(), 3u);
@@ -121,9 +120,9 @@ TEST_F(PtyDevice, BadCrcFaultOnTheLine) {
     Line line(path);
     ASSERT_TRUE(line.open());
     slave.setFault(sim::Fault::BadCrc, 1);
-    line.send(rtu({0x01, 0x03, 0x00, 0x02, 0x00, 0x01}));
+    line.send(con_crc({0x01, 0x03, 0x00, 0x02, 0x00, 0x01}));
     ASSERT_TRUE(line.awaitBytes(7));
-    const Bytes good = rtu({0x01, 0x03, 0x02, 0x00, 0x01});
+    const Bytes good = con_crc({0x01, 0x03, 0x02, 0x00, 0x01});
     EXPECT_EQ(hex({line.received().begin(), line.received().begin() + 5}),
               hex({good.begin(), good.begin() + 5}));
     EXPECT_NE(hex(line.received()), hex(good));
@@ -132,9 +131,9 @@ TEST_F(PtyDevice, BadCrcFaultOnTheLine) {
 // A line cannot be closed: the closing faults send nothing or half the
 // reply, ExtraBytes garbage behind it; the next request is answered as usual.
 TEST_F(PtyDevice, ClosingFaultsAndExtraBytesOnTheLine) {
-    const Bytes reply = rtu({0x01, 0x03, 0x02, 0x00, 0x01});
+    const Bytes reply = con_crc({0x01, 0x03, 0x02, 0x00, 0x01});
     const Bytes half(reply.begin(), reply.begin() + static_cast<long>(reply.size() / 2));
-    const Bytes next = rtu({0x01, 0x03, 0x02, 0x25, 0x80});
+    const Bytes next = con_crc({0x01, 0x03, 0x02, 0x25, 0x80});
     struct Row {
         sim::Fault fault;
         Bytes first;
@@ -142,7 +141,7 @@ TEST_F(PtyDevice, ClosingFaultsAndExtraBytesOnTheLine) {
     const Row rows[] = {
         {sim::Fault::CloseMidWait, {}},
         {sim::Fault::CloseMidReply, half},
-        {sim::Fault::ExtraBytes, join({reply, {0x00, 0x01, 0x03, 0x10}})},
+        {sim::Fault::ExtraBytes, unir({reply, {0x00, 0x01, 0x03, 0x10}})},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(static_cast<int>(row.fault));
@@ -152,9 +151,9 @@ TEST_F(PtyDevice, ClosingFaultsAndExtraBytesOnTheLine) {
         Line line(path);
         ASSERT_TRUE(line.open());
         slave.setFault(row.fault, 1);
-        line.send(rtu({0x01, 0x03, 0x00, 0x02, 0x00, 0x01}));
-        line.send(rtu({0x01, 0x03, 0x00, 0x03, 0x00, 0x01}));
-        const Bytes expected = join({row.first, next});
+        line.send(con_crc({0x01, 0x03, 0x00, 0x02, 0x00, 0x01}));
+        line.send(con_crc({0x01, 0x03, 0x00, 0x03, 0x00, 0x01}));
+        const Bytes expected = unir({row.first, next});
         ASSERT_TRUE(line.awaitBytes(expected.size()));
         EXPECT_EQ(hex(line.received()), hex(expected));
     }

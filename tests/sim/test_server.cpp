@@ -2,17 +2,15 @@
 // the byte stream, and every fault as it shows on the wire.
 #include "link/modbus.h"
 #include "sim/sim.h"
+#include "tests/common/espera.h"
+#include "tests/common/tramas.h"
 #include "tests/sim/wire.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using simtest::Bytes;
-using simtest::hex;
-using simtest::join;
-using simtest::mbap;
-using simtest::rtu;
+using namespace plova_test;
 
 // Registers 0-9 and 2 of the default device at address 1.
 const Bytes kRead0To9 = {0x01, 0x03, 0x00, 0x00, 0x00, 0x0A};
@@ -29,9 +27,24 @@ struct Device : ::testing::Test {
     simtest::TcpClient client;
 };
 
+// A fresh server on the device's slave, serving one framing, with a client
+// connected to it.
+struct Connection : simtest::TcpClient {
+    Connection(sim::Slave& slave, bool mbapFraming) : server(slave), mbapFraming(mbapFraming) {
+        connected = connectTo(mbapFraming ? server.listenModbusTcp() : server.listenRtuOverTcp());
+    }
+    // `pdu` framed for this connection: MBAP header with `tid`, or CRC.
+    Bytes frame(uint16_t tid, const Bytes& pdu) const {
+        return mbapFraming ? mbap(tid, pdu) : con_crc(pdu);
+    }
+    sim::Server server;
+    bool mbapFraming;
+    bool connected = false;
+};
+
 TEST_F(Device, HandWrittenFramesUsePublishedCrcs) {
-    EXPECT_EQ(hex(rtu(kRead0To9)), "01 03 00 00 00 0A C5 CD ");
-    EXPECT_EQ(hex(rtu({0x11, 0x03, 0x00, 0x6B, 0x00, 0x03})), "11 03 00 6B 00 03 76 87 ");
+    EXPECT_EQ(hex(con_crc(kRead0To9)), "01 03 00 00 00 0A C5 CD");
+    EXPECT_EQ(hex(con_crc({0x11, 0x03, 0x00, 0x6B, 0x00, 0x03})), "11 03 00 6B 00 03 76 87");
 }
 
 TEST_F(Device, ModbusTcpEchoesTheTransactionId) {
@@ -40,10 +53,10 @@ TEST_F(Device, ModbusTcpEchoesTheTransactionId) {
                             0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x44, 0x7A};
     Bytes expected;
     for (uint16_t tid : {0x0001, 0x1234, 0xFFFF, 0x0000}) {
-        client.send(join({{uint8_t(tid >> 8), uint8_t(tid & 0xFF)},
+        client.send(unir({{uint8_t(tid >> 8), uint8_t(tid & 0xFF)},
                           {0x00, 0x00, 0x00, 0x06},
                           {0x01, 0x03, 0x00, 0x02, 0x00, 0x08}}));
-        expected = join(
+        expected = unir(
             {expected, {uint8_t(tid >> 8), uint8_t(tid & 0xFF), 0x00, 0x00, 0x00, 0x13}, regs2To9});
     }
     ASSERT_TRUE(client.awaitBytes(expected.size()));
@@ -59,10 +72,10 @@ struct StreamCase {
 };
 
 TEST_F(Device, TakesRequestsWhateverTheirSegments) {
-    const Bytes a = rtu(kRead0To9), b = rtu(kRead2);
+    const Bytes a = con_crc(kRead0To9), b = con_crc(kRead2);
     Bytes badCrc = a;
     badCrc.back() ^= 0x01;
-    const Bytes other = rtu({0x02, 0x03, 0x00, 0x02, 0x00, 0x01});
+    const Bytes other = con_crc({0x02, 0x03, 0x00, 0x02, 0x00, 0x01});
     const Bytes ma = mbap(7, kRead0To9), mb = mbap(8, kRead2);
     const Bytes mOther = mbap(9, {0x02, 0x03, 0x00, 0x02, 0x00, 0x01});
     const Bytes mProtocol1 = {0x00, 0x0A, 0x00, 0x01, 0x00, 0x06,
@@ -71,16 +84,20 @@ TEST_F(Device, TakesRequestsWhateverTheirSegments) {
         {"split request",
          false,
          {{a.begin(), a.begin() + 3}, {a.begin() + 3, a.end()}},
-         rtu(kRegs0To9),
+         con_crc(kRegs0To9),
          {a}},
-        {"two in one segment", false, {join({a, b})}, join({rtu(kRegs0To9), rtu(kReg2)}), {a, b}},
-        {"garbage in front", false, {join({{0xFF, 0x00, 0x10}, b})}, rtu(kReg2), {b}},
-        {"bad CRC ignored", false, {badCrc, b}, rtu(kReg2), {b}},
-        {"other address ignored", false, {join({other, b})}, rtu(kReg2), {other, b}},
+        {"two in one segment",
+         false,
+         {unir({a, b})},
+         unir({con_crc(kRegs0To9), con_crc(kReg2)}),
+         {a, b}},
+        {"garbage in front", false, {unir({{0xFF, 0x00, 0x10}, b})}, con_crc(kReg2), {b}},
+        {"bad CRC ignored", false, {badCrc, b}, con_crc(kReg2), {b}},
+        {"other address ignored", false, {unir({other, b})}, con_crc(kReg2), {other, b}},
         {"second request split",
          false,
-         {join({a, {b.begin(), b.begin() + 5}}), {b.begin() + 5, b.end()}},
-         join({rtu(kRegs0To9), rtu(kReg2)}),
+         {unir({a, {b.begin(), b.begin() + 5}}), {b.begin() + 5, b.end()}},
+         unir({con_crc(kRegs0To9), con_crc(kReg2)}),
          {a, b}},
         {"mbap split header",
          true,
@@ -89,12 +106,12 @@ TEST_F(Device, TakesRequestsWhateverTheirSegments) {
          {ma}},
         {"mbap two in one segment",
          true,
-         {join({ma, mb})},
-         join({mbap(7, kRegs0To9), mbap(8, kReg2)}),
+         {unir({ma, mb})},
+         unir({mbap(7, kRegs0To9), mbap(8, kReg2)}),
          {ma, mb}},
         {"mbap other unit and protocol ignored",
          true,
-         {join({mOther, mProtocol1, mb})},
+         {unir({mOther, mProtocol1, mb})},
          mbap(8, kReg2),
          {mOther, mProtocol1, mb}},
     };
@@ -106,7 +123,7 @@ TEST_F(Device, TakesRequestsWhateverTheirSegments) {
             c.connectTo(row.mbapFraming ? server.listenModbusTcp() : server.listenRtuOverTcp()));
         for (const Bytes& chunk : row.chunks) {
             c.send(chunk);
-            simtest::settle(30);
+            asentar(30);
         }
         ASSERT_TRUE(c.awaitBytes(row.replies.size()));
         EXPECT_EQ(hex(c.received()), hex(row.replies));
@@ -173,23 +190,18 @@ TEST_F(Device, FaultsShowOnTheWire) {
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::Message() << (row.mbapFraming ? "modbus-tcp " : "rtu-over-tcp ")
                                         << static_cast<int>(row.fault));
-        sim::Server fresh(slave);
-        simtest::TcpClient c;
-        ASSERT_TRUE(
-            c.connectTo(row.mbapFraming ? fresh.listenModbusTcp() : fresh.listenRtuOverTcp()));
-        const auto frame = [&](uint16_t tid, const Bytes& pdu) {
-            return row.mbapFraming ? mbap(tid, pdu) : rtu(pdu);
-        };
-        c.send(frame(1, p));
-        const size_t primer = frame(1, rp).size();
+        Connection c(slave, row.mbapFraming);
+        ASSERT_TRUE(c.connected);
+        c.send(c.frame(1, p));
+        const size_t primer = c.frame(1, rp).size();
         ASSERT_TRUE(c.awaitBytes(primer));
 
         slave.setFault(row.fault, 1, 100);
-        c.send(join({frame(2, q), frame(3, kRead2)}));
+        c.send(unir({c.frame(2, q), c.frame(3, kRead2)}));
         Bytes expected(c.received());
         for (size_t k = 0; k < row.replies.size(); ++k)
             expected =
-                join({expected, frame(row.mbapFraming ? row.tids.at(k) : 0, row.replies[k])});
+                unir({expected, c.frame(row.mbapFraming ? row.tids.at(k) : 0, row.replies[k])});
         ASSERT_TRUE(c.awaitBytes(expected.size()));
         Bytes got = c.received();
         if (row.firstCrcBroken) {
@@ -225,24 +237,19 @@ TEST_F(Device, ExtraBytesAndClosingFaults) {
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::Message() << (row.mbapFraming ? "modbus-tcp " : "rtu-over-tcp ")
                                         << static_cast<int>(row.fault));
-        sim::Server fresh(slave);
-        simtest::TcpClient c;
-        ASSERT_TRUE(
-            c.connectTo(row.mbapFraming ? fresh.listenModbusTcp() : fresh.listenRtuOverTcp()));
-        const auto frame = [&](uint16_t tid, const Bytes& pdu) {
-            return row.mbapFraming ? mbap(tid, pdu) : rtu(pdu);
-        };
-        const Bytes whole = frame(1, rq);
+        Connection c(slave, row.mbapFraming);
+        ASSERT_TRUE(c.connected);
+        const Bytes whole = c.frame(1, rq);
         slave.setFault(row.fault, 1);
-        c.send(frame(1, q));
+        c.send(c.frame(1, q));
         if (row.closes) {
             ASSERT_TRUE(c.awaitClosed());
             const Bytes half(whole.begin(), whole.begin() + static_cast<long>(whole.size() / 2));
             EXPECT_EQ(hex(c.received()), hex(row.fault == Fault::CloseMidReply ? half : Bytes{}));
             continue;
         }
-        c.send(frame(2, kRead2));
-        const Bytes expected = join({whole, garbage, frame(2, kReg2)});
+        c.send(c.frame(2, kRead2));
+        const Bytes expected = unir({whole, garbage, c.frame(2, kReg2)});
         ASSERT_TRUE(c.awaitBytes(expected.size()));
         EXPECT_EQ(hex(c.received()), hex(expected));
     }
@@ -253,30 +260,28 @@ TEST_F(Device, SendingTellsWhileALatePartIsDue) {
     ASSERT_TRUE(client.connectTo(port));
     EXPECT_FALSE(server.sending());
     slave.setFault(sim::Fault::Delayed, 1, 100);
-    client.send(rtu(kRead2));
-    ASSERT_TRUE(simtest::waitFor([this] { return !server.requests().empty(); }));
+    client.send(con_crc(kRead2));
+    ASSERT_TRUE(esperar([this] { return !server.requests().empty(); }));
     EXPECT_TRUE(server.sending());
     EXPECT_TRUE(client.received().empty());
-    ASSERT_TRUE(simtest::waitFor([this] { return !server.sending(); }));
+    ASSERT_TRUE(esperar([this] { return !server.sending(); }));
     // The late part went out whole when it was no longer due.
-    ASSERT_TRUE(client.awaitBytes(rtu(kReg2).size()));
-    EXPECT_EQ(hex(client.received()), hex(rtu(kReg2)));
+    ASSERT_TRUE(client.awaitBytes(con_crc(kReg2).size()));
+    EXPECT_EQ(hex(client.received()), hex(con_crc(kReg2)));
 }
 
 TEST_F(Device, SplitReplyComesInTwoPartsAroundTheNextReply) {
     for (const bool mbapFraming : {false, true}) {
         SCOPED_TRACE(mbapFraming ? "modbus-tcp" : "rtu-over-tcp");
-        sim::Server fresh(slave);
-        simtest::TcpClient c;
-        ASSERT_TRUE(c.connectTo(mbapFraming ? fresh.listenModbusTcp() : fresh.listenRtuOverTcp()));
-        const Bytes rq = mbapFraming ? mbap(2, kRegs0To9) : rtu(kRegs0To9);
-        const Bytes rr = mbapFraming ? mbap(3, kReg2) : rtu(kReg2);
+        Connection c(slave, mbapFraming);
+        ASSERT_TRUE(c.connected);
+        const Bytes rq = c.frame(2, kRegs0To9);
+        const Bytes rr = c.frame(3, kReg2);
         slave.setFault(sim::Fault::SplitReply, 1);
-        c.send(mbapFraming ? join({mbap(2, kRead0To9), mbap(3, kRead2)})
-                           : join({rtu(kRead0To9), rtu(kRead2)}));
+        c.send(unir({c.frame(2, kRead0To9), c.frame(3, kRead2)}));
         const auto half = static_cast<long>(rq.size() / 2);
         const Bytes expected =
-            join({{rq.begin(), rq.begin() + half}, rr, {rq.begin() + half, rq.end()}});
+            unir({{rq.begin(), rq.begin() + half}, rr, {rq.begin() + half, rq.end()}});
         ASSERT_TRUE(c.awaitBytes(expected.size()));
         EXPECT_EQ(hex(c.received()), hex(expected));
     }

@@ -1,13 +1,12 @@
 // The simulated device's Modbus logic, one request PDU at a time.
 #include "sim/sim.h"
-#include "tests/sim/wire.h"
+#include "tests/common/tramas.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using simtest::Bytes;
-using simtest::hex;
+using namespace plova_test;
 
 struct SlaveAt1 : ::testing::Test {
     SlaveAt1() { model.freeze(true); }

@@ -4,7 +4,6 @@
 #include "platform/util.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 
 namespace gui_test {
 namespace {
@@ -68,16 +67,6 @@ int GuiTest::load(int resource, int parent) {
     EXPECT_GT(panel, 0) << "panel resource " << resource;
     if (panel > 0) loaded_.push_back(panel);
     return panel;
-}
-
-bool GuiTest::spinUntil(const std::function<bool()>& done, int boundMs) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > boundMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
 }
 
 void GuiTest::settle() {

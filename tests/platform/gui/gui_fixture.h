@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/ui.h"
+#include "tests/common/espera.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,9 @@
 #include <vector>
 
 namespace gui_test {
+
+using plova_test::asentar;
+using plova_test::esperar;
 
 // Resource file compiled from fixture/*.ui beside the test.
 inline constexpr const char* kFile = "gui_fixture.uir";
@@ -46,6 +50,8 @@ enum Kinds {
     PLAIN_RING = 13,
     NAMED = 14,
     EXIT = 15,
+    LIST = 16,     // list box, label "&Log"
+    PROGRESS = 17, // 0-100
 };
 // Control IDs of the plain panel (plain.ui).
 enum Plain { PLAIN_BUTTON = 1, PLAIN_TIMER = 2 };
@@ -96,8 +102,6 @@ class GuiTest : public ::testing::Test {
     void TearDown() override;
     // Loads a panel of the fixture file, failing the test if it cannot.
     int load(int resource, int parent = 0);
-    // Lets the event loop run until `done` holds, at most `bound` ms.
-    static bool spinUntil(const std::function<bool()>& done, int boundMs = 10000);
     // Delivers what is queued now, deferred deletions included.
     static void settle();
 

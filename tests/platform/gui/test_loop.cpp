@@ -106,7 +106,7 @@ TEST_F(GuiTest, CallbackMayDiscardItsOwnPanel) {
 
 TEST_F(GuiTest, TicksDieWithTheirPanel) {
     const int panel = load(kPlainPanel); // its timer runs
-    ASSERT_TRUE(spinUntil([] { return !recorder().ticks.empty(); }));
+    ASSERT_TRUE(esperar([] { return !recorder().ticks.empty(); }));
     recorder().onCommit = [](int p, int) {
         int result = 0;
         CallCtrlCallback(p, PLAIN_TIMER, EVENT_TIMER_TICK, 0, 0, &result); // held back
@@ -116,7 +116,7 @@ TEST_F(GuiTest, TicksDieWithTheirPanel) {
     ASSERT_EQ(CallCtrlCallback(panel, PLAIN_BUTTON, EVENT_COMMIT, 0, 0, &result), 0);
     recorder().ticks.clear();
     settle();
-    spinUntil([] { return false; }, 100); // room for ticks that must not come
+    asentar(100); // room for ticks that must not come
     EXPECT_TRUE(recorder().ticks.empty());
 }
 
@@ -127,13 +127,13 @@ TEST_F(GuiTest, TickRaisedDuringACallbackComesOnceAfterIt) {
         int result = 0;
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(CallCtrlCallback(p, TIMER, EVENT_TIMER_TICK, 0, 0, &result), 0);
-        spinUntil([] { return false; }, 50);
+        asentar(50);
         ticksInside = recorder().ticks.size();
     };
     int result = 0;
     ASSERT_EQ(CallCtrlCallback(panel, BUTTON, EVENT_COMMIT, 0, 0, &result), 0);
     EXPECT_EQ(ticksInside, 0u);
-    EXPECT_TRUE(spinUntil([] { return !recorder().ticks.empty(); }));
+    EXPECT_TRUE(esperar([] { return !recorder().ticks.empty(); }));
     settle();
     EXPECT_EQ(recorder().ticks, (std::vector<Event>{{panel, TIMER, EVENT_TIMER_TICK}}));
 }
@@ -149,7 +149,7 @@ TEST_F(GuiTest, TicksFallingDueWhileACallbackWaitsInAPopupComeOnceAfter) {
     recorder().onTick = [](int p, int c) { SetCtrlAttribute(p, c, ATTR_ENABLED, 0); };
     bool waited = false;
     platform::setPopupHandler([&](const platform::PopupRequest&) {
-        waited = spinUntil([&] { return fired >= 3; });
+        waited = esperar([&] { return fired >= 3; });
         EXPECT_TRUE(recorder().ticks.empty()) << "no tick while a callback waits";
         return platform::PopupAnswer{};
     });
@@ -158,7 +158,7 @@ TEST_F(GuiTest, TicksFallingDueWhileACallbackWaitsInAPopupComeOnceAfter) {
     ASSERT_EQ(SetCtrlAttribute(panel, TIMER, ATTR_ENABLED, 1), 0);
     QTest::mouseClick(platform::controlWidget(panel, BUTTON), Qt::LeftButton);
     EXPECT_TRUE(waited) << "the timer never fell due";
-    EXPECT_TRUE(spinUntil([] { return !recorder().ticks.empty(); }));
+    EXPECT_TRUE(esperar([] { return !recorder().ticks.empty(); }));
     settle();
     EXPECT_EQ(recorder().ticks, (std::vector<Event>{{panel, TIMER, EVENT_TIMER_TICK}}));
 }

@@ -6,8 +6,10 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -95,6 +97,26 @@ TEST_F(GuiTest, PopupHandlerSeesTheQuestionAndItsAnswerComesBack) {
     EXPECT_EQ(seen[0].buttons, std::vector<std::string>{"OK"});
 }
 
+TEST_F(GuiTest, FileChoiceIsAnsweredWithAPathOrCancelled) {
+    std::vector<PopupRequest> seen;
+    std::string answer;
+    platform::setPopupHandler([&](const PopupRequest& r) {
+        seen.push_back(r);
+        return PopupAnswer{1, answer};
+    });
+    std::string path = "before";
+    answer = "/tmp/x/cal.json";
+    EXPECT_EQ(FileSelectPopup("/tmp/x", "cal.json", "Calendar (*.json)", "Save", true, path), 1);
+    EXPECT_EQ(path, "/tmp/x/cal.json");
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].kind, PopupRequest::Kind::File);
+    EXPECT_EQ(seen[0].title, "Save");
+    EXPECT_EQ(seen[0].message, "/tmp/x/cal.json");
+    answer = "";
+    EXPECT_EQ(FileSelectPopup("", "", "", "Open", false, path), 0);
+    EXPECT_EQ(path, "/tmp/x/cal.json") << "a cancelled choice leaves the path alone";
+}
+
 namespace {
 
 // Acts on the modal dialog once it is up (bounded: gives up after ~10 s).
@@ -149,4 +171,47 @@ TEST_F(GuiTest, RealQuestionAnswersEscapeWithItsLastButton) {
 
     whenModalIsUp([](QDialog* dialog) { buttonNamed(dialog, "OK")->click(); });
     EXPECT_EQ(MessagePopup("Error", "Nothing"), 0);
+}
+
+TEST_F(GuiTest, FileSelectionIsAnsweredByTheHandler) {
+    std::vector<PopupRequest> seen;
+    std::string answer;
+    platform::setPopupHandler([&](const PopupRequest& r) {
+        seen.push_back(r);
+        return PopupAnswer{1, answer};
+    });
+    std::string path = "untouched";
+    EXPECT_EQ(FileSelectPopup("/tmp", "a.txt", "Text (*.txt)", "Save", true, path), 0);
+    EXPECT_EQ(path, "untouched");
+    answer = "/tmp/b.txt";
+    EXPECT_EQ(FileSelectPopup("/tmp", "a.txt", "Text (*.txt)", "Open", false, path), 1);
+    EXPECT_EQ(path, "/tmp/b.txt");
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].kind, PopupRequest::Kind::File);
+    EXPECT_EQ(seen[0].title, "Save");
+    EXPECT_EQ(seen[0].message, "/tmp/a.txt");
+    EXPECT_EQ(seen[0].filter, "Text (*.txt)");
+    EXPECT_TRUE(seen[0].save);
+    EXPECT_FALSE(seen[1].save);
+    platform::setPopupHandler({});
+}
+
+TEST_F(GuiTest, RealFileChoiceTakesTheTypedNameOrEscape) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    whenModalIsUp([](QDialog* dialog) {
+        auto* files = qobject_cast<QFileDialog*>(dialog);
+        ASSERT_NE(files, nullptr);
+        EXPECT_TRUE(files->testOption(QFileDialog::DontUseNativeDialog));
+        dialog->accept();
+    });
+    std::string path;
+    EXPECT_EQ(FileSelectPopup(dir.path().toStdString(), "cal.json", "Calendar (*.json)", "Save",
+                              true, path),
+              1);
+    EXPECT_EQ(path, dir.filePath("cal.json").toStdString());
+
+    whenModalIsUp([](QDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+    EXPECT_EQ(FileSelectPopup(dir.path().toStdString(), "", "", "Open", false, path), 0);
+    EXPECT_EQ(path, dir.filePath("cal.json").toStdString());
 }

@@ -95,8 +95,8 @@ class PressTest : public GuiTest {
 
     // Lets held presses run, then a little more for any that must not come.
     void drain(size_t expected) {
-        spinUntil([&] { return log.size() >= expected; }, 3000);
-        spinUntil([] { return false; }, 60);
+        esperar([&] { return log.size() >= expected; }, 3000);
+        asentar(60);
         settle();
     }
 };
@@ -278,17 +278,17 @@ TEST_F(PressTest, ModalWindowBlocksEveryRoadToThePanelBehindIt) {
     QTest::keyClick(widget(BUTTON), Qt::Key_P, Qt::AltModifier);
     platform::panelWidget(panel)->close();
     platform::panelWidget(panel)->findChild<QAction*>("MENUBAR_INFO")->trigger();
-    spinUntil([] { return false; }, 250); // the accessible press clicks after a moment
+    asentar(250); // the accessible press clicks after a moment
     EXPECT_TRUE(log.empty());
     EXPECT_TRUE(recorder().menus.empty());
     EXPECT_FALSE(OperatorPressPending(panel));
 
     accessiblePress(platform::controlWidget(popup, PLAIN_BUTTON));
-    EXPECT_TRUE(spinUntil([] { return !recorder().commits.empty(); }, 3000));
+    EXPECT_TRUE(esperar([] { return !recorder().commits.empty(); }, 3000));
     EXPECT_EQ(recorder().commits, (std::vector<Event>{{popup, PLAIN_BUTTON, EVENT_COMMIT}}));
     DiscardPanel(popup);
     settle();
-    spinUntil([] { return false; }, 50);
+    asentar(50);
     EXPECT_TRUE(log.empty()) << "nothing blocked comes later";
 }
 
@@ -354,7 +354,7 @@ TEST_F(PressTest, TimerIntervalCountsFromTheEndOfItsCallback) {
     };
     ASSERT_EQ(SetCtrlAttribute(panel, TIMER, ATTR_INTERVAL, 0.1), 0);
     ASSERT_EQ(SetCtrlAttribute(panel, TIMER, ATTR_ENABLED, 1), 0);
-    ASSERT_TRUE(spinUntil([&] { return ticks.size() >= 3; }, 5000));
+    ASSERT_TRUE(esperar([&] { return ticks.size() >= 3; }, 5000));
     for (size_t i = 1; i < ticks.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_GE(ticks[i].start - ticks[i - 1].end, 95);
@@ -387,7 +387,7 @@ TEST_F(PressTest, TicksPauseTwoSecondsAfterAPopupButPressesDoNot) {
     ASSERT_GE(answered, 0);
     QTest::mouseClick(widget(BUTTON), Qt::LeftButton);
     EXPECT_GE(pressed, 0) << "a press right after the popup runs at once";
-    ASSERT_TRUE(spinUntil([&] { return tick >= 0; }, 5000));
+    ASSERT_TRUE(esperar([&] { return tick >= 0; }, 5000));
     EXPECT_GE(tick - answered, 2000);
     platform::setTickPauseAfterPopup(0);
 }

@@ -5,7 +5,9 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
 
@@ -52,6 +54,17 @@ TEST_F(GuiTest, IntegerControlsTakeTheirValueIntoTheirRange) {
         EXPECT_EQ(text, row.text);
     }
     EXPECT_TRUE(recorder().commits.empty()) << "the program's own sets raise no commit";
+}
+
+TEST_F(GuiTest, ProgressBarShowsTheNearestEndOfItsRange) {
+    const int panel = load(kKindsPanel);
+    for (const auto& [set, get] : {std::pair{40, 40}, {100, 100}, {150, 100}, {-5, 0}}) {
+        SCOPED_TRACE(set);
+        EXPECT_EQ(SetCtrlVal(panel, PROGRESS, set), 0);
+        int value = -1;
+        EXPECT_EQ(GetCtrlVal(panel, PROGRESS, value), 0);
+        EXPECT_EQ(value, get);
+    }
 }
 
 TEST_F(GuiTest, RingRefusesAValueNoItemHas) {
@@ -219,4 +232,49 @@ TEST_F(GuiTest, OperatorActionsRaiseCommitOnce) {
     QTest::keyClick(number, Qt::Key_Return);
     EXPECT_TRUE(recorder().commits.empty());
     EXPECT_EQ(shown(panel, DOUBLE), "12.50");
+}
+
+TEST_F(GuiTest, ListBoxKeepsItsLinesAndFollowsTheEnd) {
+    const int panel = load(kKindsPanel);
+    const auto lines = [&] {
+        std::vector<std::string> v;
+        int n = 0;
+        EXPECT_EQ(GetNumListItems(panel, LIST, n), 0);
+        for (int i = 0; i < n; ++i) {
+            std::string l;
+            EXPECT_EQ(GetLabelFromIndex(panel, LIST, i, l), 0);
+            v.push_back(l);
+        }
+        return v;
+    };
+    for (const char* l : {"one", "two", "three"})
+        EXPECT_EQ(InsertListItem(panel, LIST, -1, l, 0), 0);
+    EXPECT_EQ(InsertListItem(panel, LIST, 0, "zero", 0), 0);
+    EXPECT_EQ(DeleteListItem(panel, LIST, 1, 1), 0);
+    EXPECT_EQ(lines(), (std::vector<std::string>{"zero", "two", "three"}));
+    EXPECT_EQ(DeleteListItem(panel, LIST, 1, -1), 0);
+    EXPECT_EQ(lines(), (std::vector<std::string>{"zero"}));
+
+    std::string l;
+    EXPECT_EQ(GetLabelFromIndex(panel, LIST, 1, l), UIE_BAD_ATTRIBUTE);
+    EXPECT_EQ(InsertListItem(panel, LIST, 5, "beyond", 0), UIE_BAD_ATTRIBUTE);
+    EXPECT_EQ(DeleteListItem(panel, LIST, 2, 1), UIE_BAD_ATTRIBUTE);
+    EXPECT_EQ(GetLabelFromIndex(panel, TABLE, 0, l), UIE_BAD_ATTRIBUTE);
+    EXPECT_EQ(ClearListCtrl(panel, LIST), 0);
+    EXPECT_TRUE(lines().empty());
+    EXPECT_EQ(platform::controlWidget(panel, LIST)->accessibleName(), "Log");
+
+    // At its end it follows what is appended; scrolled back, it stays.
+    DisplayPanel(panel);
+    auto* list = static_cast<QListWidget*>(platform::controlWidget(panel, LIST));
+    QScrollBar* bar = list->verticalScrollBar();
+    for (int i = 0; i < 200; ++i)
+        InsertListItem(panel, LIST, -1, "line " + std::to_string(i), 0);
+    QTest::qWait(20);
+    EXPECT_GT(bar->maximum(), 0);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    bar->setValue(0);
+    InsertListItem(panel, LIST, -1, "one more", 0);
+    QTest::qWait(20);
+    EXPECT_EQ(bar->value(), 0);
 }

@@ -3,19 +3,15 @@
 #include "platform/registry.h"
 #include "platform/rs232.h"
 #include "platform/util.h"
+#include "tests/common/par_pty.h"
 #include "tests/platform/io/io_test_files.h"
 
 #include <QDeadlineTimer>
 #include <QTimer>
 
 #include <chrono>
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
 #include <sys/ioctl.h>
-#include <termios.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -28,48 +24,31 @@ class SerialTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
         platform::setRegistryFileOverride(dir_.filePath("registry.reg").toStdString());
-        char name[256] = {};
-        ASSERT_EQ(::openpty(&master_, &slave_, name, nullptr, nullptr), 0);
-        slavePath_ = name;
-        termios tio{};
-        ASSERT_EQ(::tcgetattr(master_, &tio), 0);
-        ::cfmakeraw(&tio);
-        ASSERT_EQ(::tcsetattr(master_, TCSANOW, &tio), 0);
-        ASSERT_EQ(WT_RegWriteString(WT_KEY_HKLM, PORTS_KEY_PATH, "COM7", slavePath_), 0);
+        ASSERT_GE(line_.maestro(), 0);
+        ASSERT_EQ(WT_RegWriteString(WT_KEY_HKLM, PORTS_KEY_PATH, "COM7", line_.ruta()), 0);
         // The link's own settings: 8 data bits, even parity, 1 stop bit.
         ASSERT_EQ(OpenComConfig(kPort, "", 9600, 2, 8, 1, 4096, 4096), 0);
     }
     void TearDown() override {
         CloseCom(kPort);
-        if (slave_ >= 0) ::close(slave_);
-        if (master_ >= 0) ::close(master_);
         platform::setRegistryFileOverride("");
     }
 
     void deviceSends(const QByteArray& bytes) {
-        ASSERT_EQ(::write(master_, bytes.constData(), bytes.size()), bytes.size());
+        ASSERT_TRUE(line_.escribir(plova_test::Bytes(bytes.begin(), bytes.end())));
     }
 
     QByteArray deviceReceives(int count) {
-        QByteArray got;
-        const QDeadlineTimer deadline(kWaitMs);
-        while (got.size() < count && !deadline.hasExpired()) {
-            pollfd ready{master_, POLLIN, 0};
-            if (::poll(&ready, 1, static_cast<int>(deadline.remainingTime())) <= 0) break;
-            char chunk[4096];
-            const auto n =
-                ::read(master_, chunk, std::min<std::size_t>(sizeof chunk, count - got.size()));
-            if (n <= 0) break;
-            got.append(chunk, n);
-        }
-        return got;
+        const plova_test::Bytes got = line_.recibir(static_cast<std::size_t>(count), kWaitMs);
+        return QByteArray(reinterpret_cast<const char*>(got.data()),
+                          static_cast<qsizetype>(got.size()));
     }
 
     // Bytes the device sent that the kernel holds for the port, not yet
     // taken by anyone.
     int queuedForPort() {
         int count = 0;
-        return ::ioctl(slave_, FIONREAD, &count) == 0 ? count : -1;
+        return ::ioctl(line_.esclavo(), FIONREAD, &count) == 0 ? count : -1;
     }
 
     // Waits (outside any event loop, so the port cannot take them) until the
@@ -95,9 +74,7 @@ class SerialTest : public ::testing::Test {
     }
 
     QTemporaryDir dir_;
-    int master_ = -1;
-    int slave_ = -1;
-    std::string slavePath_;
+    plova_test::ParPty line_; // the device holds the master side
 };
 
 QByteArray everyByte() {
@@ -108,7 +85,7 @@ QByteArray everyByte() {
 }
 
 TEST_F(SerialTest, ComNumbersMapThroughTheSettingsStore) {
-    EXPECT_EQ(platform::comDevicePath(kPort), slavePath_);
+    EXPECT_EQ(platform::comDevicePath(kPort), line_.ruta());
     EXPECT_EQ(platform::comDevicePath(3), "/dev/ttyS2");
     ASSERT_EQ(WT_RegWriteString(WT_KEY_HKLM, PORTS_KEY_PATH, "COM4", ""), 0);
     EXPECT_EQ(platform::comDevicePath(4), "/dev/ttyS3") << "an empty mapping is no mapping";
@@ -237,8 +214,7 @@ TEST_F(SerialTest, ResultCodes) {
 
 TEST_F(SerialTest, VanishedLineIsAnErrorNotAWait) {
     ASSERT_EQ(SetComTime(kPort, kWaitMs / 1000.0), 0);
-    ::close(master_);
-    master_ = -1;
+    line_.colgar();
     uint8_t buffer[4] = {};
     EXPECT_EQ(ComRd(kPort, buffer, 4), RS232_IO_ERROR);
     EXPECT_EQ(ComWrt(kPort, buffer, 4), RS232_IO_ERROR);

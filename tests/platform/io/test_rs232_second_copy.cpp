@@ -3,16 +3,12 @@
 // keeps its line.
 #include "platform/rs232.h"
 #include "tests/common/child_process.h"
+#include "tests/common/par_pty.h"
 
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
-#include <termios.h>
-#include <unistd.h>
 
 namespace {
 
@@ -24,41 +20,22 @@ class PortOfAnotherCopy : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
-        char name[256] = {};
-        ASSERT_EQ(::openpty(&master_, &slave_, name, nullptr, nullptr), 0);
-        device_ = name;
-        termios tio{};
-        ASSERT_EQ(::tcgetattr(master_, &tio), 0);
-        ::cfmakeraw(&tio);
-        ASSERT_EQ(::tcsetattr(master_, TCSANOW, &tio), 0);
+        ASSERT_GE(line_.maestro(), 0);
+        device_ = line_.ruta();
         link_ = dir_.filePath("ttyLINK").toStdString();
         ASSERT_TRUE(QFile::link(QString::fromStdString(device_), QString::fromStdString(link_)));
     }
-    void TearDown() override {
-        CloseCom(kPort);
-        ::close(slave_);
-        ::close(master_);
-    }
+    void TearDown() override { CloseCom(kPort); }
 
     // What comes back from the port within a second of sending `bytes`.
     std::string echoOf(const std::string& bytes) {
-        EXPECT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-        std::string got;
-        const QDeadlineTimer deadline(1000);
-        while (got.size() < bytes.size() && !deadline.hasExpired()) {
-            pollfd ready{master_, POLLIN, 0};
-            if (::poll(&ready, 1, static_cast<int>(deadline.remainingTime())) <= 0) break;
-            char chunk[64];
-            const auto n = ::read(master_, chunk, sizeof chunk);
-            if (n <= 0) break;
-            got.append(chunk, static_cast<std::size_t>(n));
-        }
-        return got;
+        EXPECT_TRUE(line_.escribir(plova_test::Bytes(bytes.begin(), bytes.end())));
+        const plova_test::Bytes got = line_.recibir(bytes.size(), 1000);
+        return std::string(got.begin(), got.end());
     }
 
     QTemporaryDir dir_;
-    int master_ = -1;
-    int slave_ = -1;
+    plova_test::ParPty line_; // the holder's device on the master side
     std::string device_;
     std::string link_; // the same device by another name
 };

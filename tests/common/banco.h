@@ -5,6 +5,9 @@
 #pragma once
 
 #include "sim/sim.h"
+#include "tests/common/par_pty.h"
+#include "tests/common/tramas.h"
+#include "tests/common/vias.h"
 
 #include <QPointer>
 #include <QSocketNotifier>
@@ -18,13 +21,7 @@
 #include <string>
 #include <vector>
 
-namespace banco {
-
-using Bytes = std::vector<uint8_t>;
-
-enum class Via { Serie, ModbusTcp, RtuTcp };
-const char* nombre(Via via);
-inline const Via TODAS[] = {Via::Serie, Via::ModbusTcp, Via::RtuTcp};
+namespace plova_test {
 
 // COM number the tests map to their pseudo-terminals.
 constexpr int COM_PRUEBA = 7;
@@ -116,26 +113,20 @@ class ServidorCrudo {
 };
 
 // A pseudo-terminal of the test's own: the program opens its slave side as a
-// COM port, the test answers on the master side through `al_recibir`.
+// COM port, the test answers on the master side through `al_recibir`, which
+// the event loop calls with what arrived.
 class PtyCrudo {
   public:
     PtyCrudo();
-    ~PtyCrudo();
-    PtyCrudo(const PtyCrudo&) = delete;
-    PtyCrudo& operator=(const PtyCrudo&) = delete;
-    const std::string& ruta() const { return ruta_; }
-    void escribir(const Bytes& bytes);
+    const std::string& ruta() const { return par_.ruta(); }
+    void escribir(const Bytes& bytes) { par_.escribir(bytes); }
     // Hangs the line up: the program's port fails from then on.
     void colgar();
     std::function<void(const Bytes&)> al_recibir;
 
   private:
-    int maestro_ = -1;
-    int esclavo_ = -1;
-    std::string ruta_;
+    ParPty par_;
     std::unique_ptr<QSocketNotifier> aviso_;
 };
 
-std::string hex(const Bytes& b);
-
-} // namespace banco
+} // namespace plova_test

@@ -1,4 +1,4 @@
-#include "tests/link/banco.h"
+#include "tests/common/banco.h"
 
 #include "link/puerto.h"
 #include "link/transaccion.h"
@@ -10,25 +10,10 @@
 
 #include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <fcntl.h>
-#include <pty.h>
-#include <termios.h>
 #include <unistd.h>
 
-namespace banco {
-
-const char* nombre(Via via) {
-    switch (via) {
-    case Via::Serie:
-        return "serial";
-    case Via::ModbusTcp:
-        return "modbus_tcp";
-    case Via::RtuTcp:
-        return "rtu_over_tcp";
-    }
-    return "?";
-}
+namespace plova_test {
 
 Pausas::Pausas(double sondeo, double tiempo_serie) : sondeo_(sondeo) {
     platform::setDelayHook([this](double s) -> double {
@@ -106,24 +91,15 @@ ServidorCrudo::ServidorCrudo() {
 }
 
 PtyCrudo::PtyCrudo() {
-    if (::openpty(&maestro_, &esclavo_, nullptr, nullptr, nullptr) != 0) {
-        ADD_FAILURE() << "openpty failed";
-        return;
-    }
-    char nombre_pty[256] = {};
-    EXPECT_EQ(::ptsname_r(maestro_, nombre_pty, sizeof nombre_pty), 0);
-    ruta_ = nombre_pty;
-    termios tio{};
-    ::tcgetattr(esclavo_, &tio);
-    ::cfmakeraw(&tio);
-    ::tcsetattr(esclavo_, TCSANOW, &tio);
-    ::fcntl(maestro_, F_SETFL, ::fcntl(maestro_, F_GETFL) | O_NONBLOCK);
-    aviso_ = std::make_unique<QSocketNotifier>(maestro_, QSocketNotifier::Read);
-    QObject::connect(aviso_.get(), &QSocketNotifier::activated, aviso_.get(), [this] {
+    const int maestro = par_.maestro();
+    if (maestro < 0) return;
+    ::fcntl(maestro, F_SETFL, ::fcntl(maestro, F_GETFL) | O_NONBLOCK);
+    aviso_ = std::make_unique<QSocketNotifier>(maestro, QSocketNotifier::Read);
+    QObject::connect(aviso_.get(), &QSocketNotifier::activated, aviso_.get(), [this, maestro] {
         Bytes llegado;
         uint8_t trozo[512];
         for (;;) {
-            const ssize_t n = ::read(maestro_, trozo, sizeof trozo);
+            const ssize_t n = ::read(maestro, trozo, sizeof trozo);
             if (n > 0) {
                 llegado.insert(llegado.end(), trozo, trozo + n);
                 continue;
@@ -137,38 +113,9 @@ PtyCrudo::PtyCrudo() {
     });
 }
 
-PtyCrudo::~PtyCrudo() {
-    aviso_.reset();
-    colgar();
-    if (esclavo_ >= 0) ::close(esclavo_);
-}
-
-void PtyCrudo::escribir(const Bytes& bytes) {
-    size_t hecho = 0;
-    while (maestro_ >= 0 && hecho < bytes.size()) {
-        const ssize_t n = ::write(maestro_, bytes.data() + hecho, bytes.size() - hecho);
-        if (n > 0)
-            hecho += static_cast<size_t>(n);
-        else if (!(n < 0 && (errno == EINTR || errno == EAGAIN)))
-            break;
-    }
-}
-
 void PtyCrudo::colgar() {
     if (aviso_) aviso_->setEnabled(false);
-    if (maestro_ >= 0) ::close(maestro_);
-    maestro_ = -1;
+    par_.colgar();
 }
 
-std::string hex(const Bytes& b) {
-    std::string s;
-    char celda[4];
-    for (uint8_t x : b) {
-        std::snprintf(celda, sizeof celda, "%02X ", x);
-        s += celda;
-    }
-    if (!s.empty()) s.pop_back();
-    return s;
-}
-
-} // namespace banco
+} // namespace plova_test

@@ -1,0 +1,126 @@
+// Send to several devices: the panel's calendar to each identity of a list on
+// one line (an RS-485 bus or a TCP gateway), each read back and compared, and
+// a result per identity that the operator can keep as CSV. A device that
+// fails is reported in its row and the others go on.
+#include "app/calendario_tarifa.h"
+
+#include "app/callbacks.h"
+#include "app/globales.h"
+#include "app/lista_identidades.h"
+#include "app/plova.h"
+#include "app/registro.h"
+#include "i18n/idioma.h"
+#include "i18n/textos.h"
+#include "platform/text_files.h"
+#include "platform/ui.h"
+
+#include <cstdio>
+
+namespace {
+
+enum class Resultado { Verificado, Difiere, SinRespuesta, Cancelado, NoHecho };
+struct Fila {
+    int identidad;
+    Resultado resultado;
+};
+std::vector<Fila> resultados;
+
+std::string t(int k) {
+    return texto_etiqueta(k);
+}
+
+std::string texto_resultado(Resultado r) {
+    switch (r) {
+    case Resultado::Verificado:
+        return t(TXT_ENVIADO_VERIFICADO);
+    case Resultado::Difiere:
+        return t(TXT_DIFIERE);
+    case Resultado::SinRespuesta:
+        return t(TXT_SIN_RESPUESTA);
+    case Resultado::Cancelado:
+        return t(TXT_CANCELADO);
+    case Resultado::NoHecho:
+        return t(TXT_NO_HECHO);
+    }
+    return {};
+}
+
+std::string tabla() {
+    char fila[32];
+    std::snprintf(fila, sizeof fila, "%-10s", t(TXT_IDENTIDAD).c_str());
+    std::string s = fila + std::string(" ") + t(TXT_RESULTADO);
+    for (const Fila& f : resultados) {
+        std::snprintf(fila, sizeof fila, "\n%10d ", f.identidad);
+        s += fila + texto_resultado(f.resultado);
+    }
+    return s;
+}
+
+std::string csv() {
+    std::string s = campo_csv(t(TXT_IDENTIDAD)) + "," + campo_csv(t(TXT_RESULTADO)) + "\r\n";
+    for (const Fila& f : resultados)
+        s += std::to_string(f.identidad) + "," + campo_csv(texto_resultado(f.resultado)) + "\r\n";
+    return s;
+}
+
+// Sends the calendar to `identidad` and reads it back.
+Resultado enviar_a_uno(Progreso& p, const BloquesCalendario& bloques) {
+    const std::string prefijo = t(TXT_IDENTIDAD) + " " + std::to_string(identidad) + ": ";
+    int escritos = 0;
+    BloquesCalendario leidos;
+    FinTransferencia fin = escribir_bloques(p, prefijo, bloques, escritos);
+    if (fin == FinTransferencia::Hecho) fin = leer_bloques(p, prefijo, leidos);
+    if (fin == FinTransferencia::Cancelado) return Resultado::Cancelado;
+    if (fin == FinTransferencia::Fallo) return Resultado::SinRespuesta;
+    return diferencias_calendario(calendario_panel, decodificar_calendario(leidos)).empty()
+               ? Resultado::Verificado
+               : Resultado::Difiere;
+}
+
+} // namespace
+
+int enviar_a_varios(int, int, int event, void*, int, int) {
+    if (event != EVENT_COMMIT) return 0;
+    std::string escrito;
+    GetCtrlVal(panel_salidas, TARIFF_FLEET_IDS, escrito);
+    const ListaIdentidades lista = leer_identidades(escrito);
+    if (lista.error != ErrorIdentidades::Ninguno) {
+        static constexpr int CAUSAS[] = {0, TXT_ERR_NUMERO, TXT_ERR_AL_REVES, TXT_ERR_REPETIDA,
+                                         TXT_ERR_VACIA};
+        MessagePopup(t(TXT_LISTA_NO_VALIDA), t(CAUSAS[static_cast<int>(lista.error)]) + " (" +
+                                                 t(TXT_POSICION) + " " +
+                                                 std::to_string(lista.posicion) + ")");
+        return 0;
+    }
+    if (!calendario_listo()) return 0;
+
+    const BloquesCalendario bloques = codificar_calendario(calendario_panel);
+    const int antes = identidad;
+    resultados.clear();
+    {
+        const int por_equipo = 2 * BLOQUES_CALENDARIO;
+        Progreso p(por_equipo * static_cast<int>(lista.identidades.size()));
+        for (std::size_t n = 0; n < lista.identidades.size(); ++n) {
+            identidad = lista.identidades[n];
+            const Resultado r = p.cancelado() ? Resultado::NoHecho : enviar_a_uno(p, bloques);
+            resultados.push_back({identidad, r});
+            // A silent device's missing exchanges still move the bar.
+            while (p.hechos() < por_equipo * static_cast<int>(n + 1) && !p.cancelado())
+                p.hecho();
+        }
+    }
+    identidad = antes;
+    mostrar_resultados(t(TXT_ENVIO_VARIOS), tabla(), true);
+    return 0;
+}
+
+int guardar_csv_varios(int, int, int event, void*, int, int) {
+    if (event != EVENT_COMMIT) return 0;
+    std::string ruta;
+    if (FileSelectPopup("", "identidades.csv", "CSV (*.csv)", t(TXT_GUARDAR_CSV), true, ruta) != 1)
+        return 0;
+    std::string razon;
+    if (WriteTextFileAtomically(ruta, csv(), razon) != 0)
+        MessagePopup(t(TXT_NO_SE_ESCRIBE), ruta + "\n" + razon);
+    return 0;
+}

@@ -1,0 +1,58 @@
+// What a frame on the wire means, in words, for the traffic monitor: the
+// identity, the function, the first register and count, the values, the
+// exception by its name, a CRC error, a frame cut short, and the events that
+// are not frames (no answer, connection closed). Pure functions.
+#pragma once
+
+#include "link/observador.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+// The words a description is made of, in the operator's language. Function
+// and exception names are not among them: they are the Modbus standard's
+// terms, which a support engineer and the device's documentation share.
+struct Vocabulario {
+    std::string identidad;        // "identity"
+    std::string funcion;          // "function", before the number of one with no standard name
+    std::string registro;         // "register"
+    std::string cantidad;         // "count"
+    std::string valores;          // "values"
+    std::string transaccion;      // "transaction"
+    std::string excepcion;        // "exception"
+    std::string error_crc;        // "CRC error"
+    std::string incompleta;       // "incomplete frame"
+    std::string no_responde;      // "does not answer the request"
+    std::string no_enviada;       // "the request could not be sent"
+    std::string sin_respuesta;    // "no answer after" (the seconds follow)
+    std::string conexion_cerrada; // "connection closed"
+};
+
+// "Read Holding Registers" for 3, "Write Single Register" for 6, "Write
+// Multiple Registers" for 16, the other standard names for 1-24; "" otherwise.
+std::string nombre_funcion(int funcion);
+// "Illegal Function" for 1 ... "Gateway Target Device Failed to Respond"
+// for 11; "" for a code with no name.
+std::string nombre_excepcion(int codigo);
+
+// The frame's bytes in hex, two upper-case digits each, separated by spaces.
+std::string hex_trama(std::span<const uint8_t> bytes);
+
+// The function a frame carries (its function byte without the exception
+// bit), or -1 when it is too short to have one.
+int funcion_trama(Entramado entramado, std::span<const uint8_t> bytes);
+
+// What `bytes` (a whole frame as on the wire: RTU with its CRC, Modbus TCP
+// with its MBAP header) means. `sentido`: Enviada or NoEnviada for a request,
+// Recibida or Descartada for a reply. `peticion_previa` is the last request
+// sent, in the same framing (empty when none): it gives a read reply its
+// first register and tells a reply that does not answer it.
+std::string describir_trama(SucesoEnlace sentido, Entramado entramado,
+                            std::span<const uint8_t> bytes,
+                            std::span<const uint8_t> peticion_previa, const Vocabulario& v);
+
+// The meaning of anything the link reports: a frame as above, or an event's
+// words ("no answer after 2.0 s", "connection closed").
+std::string describir_aviso(const AvisoEnlace& aviso, std::span<const uint8_t> peticion_previa,
+                            const Vocabulario& v);

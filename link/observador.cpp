@@ -1,0 +1,3 @@
+#include "link/observador.h"
+
+ObservadorEnlace observador_enlace = nullptr;

@@ -1,0 +1,178 @@
+// The chart library: a time chart of several traces over Qt Charts, one
+// value axis per unit, behind the C interface of strip_chart_api.h.
+#include "platform/charts/strip_chart_api.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QDateTime>
+#include <QDateTimeAxis>
+#include <QLineSeries>
+#include <QVBoxLayout>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <vector>
+
+namespace {
+
+class StripChart : public QChartView {
+  public:
+    explicit StripChart(QWidget* parent) : QChartView(new QChart, parent) {
+        setObjectName(QStringLiteral("stripChart"));
+        setRenderHint(QPainter::Antialiasing);
+        setAccessibleName(QStringLiteral("Trend chart"));
+        time_ = new QDateTimeAxis(this);
+        time_->setFormat(QStringLiteral("HH:mm:ss"));
+        chart()->addAxis(time_, Qt::AlignBottom);
+        chart()->legend()->setAlignment(Qt::AlignBottom);
+    }
+
+    void clear() {
+        chart()->removeAllSeries();
+        for (const auto& [unit, axis] : axes_) {
+            chart()->removeAxis(axis);
+            delete axis;
+        }
+        axes_.clear();
+        traces_.clear();
+        describe();
+    }
+
+    int addTrace(const QString& name, const QString& unit) {
+        auto* series = new QLineSeries;
+        series->setName(name);
+        chart()->addSeries(series);
+        series->attachAxis(time_);
+        series->attachAxis(axisFor(unit));
+        traces_.push_back({series, unit});
+        describe();
+        return static_cast<int>(traces_.size()) - 1;
+    }
+
+    void plot(int trace, double msecs, double value) {
+        if (trace < 0 || trace >= static_cast<int>(traces_.size()) || !std::isfinite(value) ||
+            !std::isfinite(msecs))
+            return;
+        traces_[trace].series->append(msecs, value);
+    }
+
+    void span(double from, double to) {
+        time_->setRange(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(from)),
+                        QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(to)));
+        for (auto& t : traces_) {
+            const auto points = t.series->points();
+            const auto keep = std::find_if(points.begin(), points.end(),
+                                           [from](const QPointF& p) { return p.x() >= from; });
+            const int old = static_cast<int>(keep - points.begin());
+            if (old > 0) t.series->removePoints(0, old);
+        }
+        for (const auto& [unit, axis] : axes_)
+            fit(unit, axis);
+        describe();
+    }
+
+  private:
+    // A chart says nothing to a screen reader: its description does, one
+    // line per trace with its unit, points shown and latest value, then the
+    // value axes.
+    void describe() {
+        QStringList lines;
+        for (const auto& t : traces_) {
+            QString line = t.series->name();
+            if (!t.unit.isEmpty()) line += QStringLiteral(" (") + t.unit + QLatin1Char(')');
+            line += QStringLiteral(": %1 points").arg(t.series->count());
+            if (t.series->count() > 0)
+                line += QStringLiteral(", last %1").arg(t.series->at(t.series->count() - 1).y());
+            lines << line;
+        }
+        QStringList units;
+        for (const auto& [unit, axis] : axes_)
+            units << (unit.isEmpty() ? QStringLiteral("-") : unit);
+        lines << QStringLiteral("Axes: ") + units.join(QStringLiteral(", "));
+        setAccessibleDescription(lines.join(QLatin1Char('\n')));
+    }
+
+    struct Trace {
+        QLineSeries* series;
+        QString unit;
+    };
+
+    QValueAxis* axisFor(const QString& unit) {
+        const auto it = axes_.find(unit);
+        if (it != axes_.end()) return it->second;
+        auto* axis = new QValueAxis;
+        axis->setTitleText(unit);
+        // Units take turns on the left and the right.
+        chart()->addAxis(axis, axes_.size() % 2 == 0 ? Qt::AlignLeft : Qt::AlignRight);
+        axes_[unit] = axis;
+        return axis;
+    }
+
+    void fit(const QString& unit, QValueAxis* axis) {
+        double low = std::numeric_limits<double>::infinity();
+        double high = -low;
+        for (const auto& t : traces_) {
+            if (t.unit != unit) continue;
+            for (const QPointF& p : t.series->points()) {
+                low = std::min(low, p.y());
+                high = std::max(high, p.y());
+            }
+        }
+        if (low > high) {
+            axis->setRange(0.0, 1.0);
+            return;
+        }
+        // A flat line sits in the middle of the chart, not on its edge.
+        const double margin =
+            high > low ? (high - low) * 0.05 : std::max(std::fabs(high) * 0.01, 0.5);
+        axis->setRange(low - margin, high + margin);
+    }
+
+    QDateTimeAxis* time_ = nullptr;
+    std::map<QString, QValueAxis*> axes_;
+    std::vector<Trace> traces_;
+};
+
+// The chart travels as the QWidget* plova_chart_new returned.
+StripChart* chartOf(void* chart) {
+    return static_cast<StripChart*>(static_cast<QWidget*>(chart));
+}
+
+} // namespace
+
+extern "C" {
+
+Q_DECL_EXPORT void* plova_chart_new(void* parent) {
+    auto* holder = static_cast<QWidget*>(parent);
+    auto* chart = new StripChart(holder);
+    if (holder) {
+        auto* layout = holder->layout();
+        if (!layout) {
+            layout = new QVBoxLayout(holder);
+            layout->setContentsMargins(0, 0, 0, 0);
+        }
+        layout->addWidget(chart);
+    }
+    return static_cast<QWidget*>(chart);
+}
+
+Q_DECL_EXPORT void plova_chart_clear(void* chart) {
+    chartOf(chart)->clear();
+}
+
+Q_DECL_EXPORT int plova_chart_add_trace(void* chart, const char* name, const char* unit) {
+    return chartOf(chart)->addTrace(QString::fromUtf8(name), QString::fromUtf8(unit));
+}
+
+Q_DECL_EXPORT void plova_chart_plot(void* chart, int trace, double msecs, double value) {
+    chartOf(chart)->plot(trace, msecs, value);
+}
+
+Q_DECL_EXPORT void plova_chart_span(void* chart, double fromMsecs, double toMsecs) {
+    chartOf(chart)->span(fromMsecs, toMsecs);
+}
+
+} // extern "C"

@@ -1,0 +1,55 @@
+// The contract between platform_io and the serial and TCP module
+// (libplova_io_link, beside the executable). The module holds everything
+// that needs Qt SerialPort and Qt Network, so a program maps those libraries
+// only once it first uses a serial port or a TCP connection; platform_io
+// loads it then (platform/io_link_loader.h) and forwards the calls of
+// rs232.h and tcp.h to it.
+//
+// Both sides come from one build: the table's version only catches a module
+// left over from another one.
+#pragma once
+
+#include "platform/tcp.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace platform::io_link {
+
+constexpr int kVersion = 1;
+
+// The function of the module that hands out its entry points.
+inline constexpr const char kEntrySymbol[] = "plova_io_link_entries";
+
+// What the module uses of platform_io: the program's one way of waiting, and
+// the settings and test seams that stay with the public operations.
+struct Host {
+    bool (*waitWithoutInput)(double seconds, const std::function<bool()>& until);
+    std::string (*comDevicePath)(int port);
+    double (*comTimeout)(double seconds); // the SetComTime seam applied
+    unsigned (*tcpPort)(unsigned port);   // the TCP port redirect applied
+};
+
+// The operations of rs232.h and tcp.h, with the same contracts.
+struct Entries {
+    int version;
+    int (*openComConfig)(int port, const std::string& deviceName, long baudRate, int parity,
+                         int dataBits, int stopBits);
+    int (*closeCom)(int port);
+    int (*comWrt)(int port, const uint8_t* buffer, int count);
+    int (*comRd)(int port, uint8_t* buffer, int count);
+    int (*setComTime)(int port, double seconds);
+    int (*flushInQ)(int port);
+    int (*flushOutQ)(int port);
+    int (*connectToTCPServer)(unsigned* handle, unsigned port, const std::string& host,
+                              tcpFuncPtr callback, void* callbackData, int timeoutMs);
+    int (*disconnectFromTCPServer)(unsigned handle);
+    int (*clientTCPWrite)(unsigned handle, const void* data, int count, int timeoutMs);
+    int (*clientTCPRead)(unsigned handle, void* buffer, int count, int timeoutMs);
+};
+
+// The module's entry: keeps `host` (which outlives it) and returns its table.
+using EntryFunction = const Entries* (*)(const Host* host);
+
+} // namespace platform::io_link

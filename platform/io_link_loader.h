@@ -1,0 +1,28 @@
+// Loads the serial and TCP module (platform/io_link.h) on first use.
+#pragma once
+
+#include "platform/io_link.h"
+
+#include <string>
+
+namespace platform {
+
+// The module's entry points, loading it on the first call. Null when it
+// cannot be loaded (missing, unreadable, from another build): the reason goes
+// to standard error once, and the serial and TCP operations fail as an
+// opening that fails does. A QCoreApplication must exist.
+const io_link::Entries* ioLink();
+
+// ---- test seam ----
+// Loads the module from `path` at the next ioLink() instead of the file
+// beside the executable (empty: that file again). A module already loaded
+// stays in the process; what was opened through it must be closed first.
+void setIoLinkModulePath(const std::string& path);
+
+} // namespace platform
+
+// Defined beside the seams they apply (rs232.cpp, tcp.cpp), for the module.
+namespace platform::io_link {
+double comTimeout(double seconds);
+unsigned tcpPort(unsigned port);
+} // namespace platform::io_link

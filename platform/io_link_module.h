@@ -1,0 +1,36 @@
+// Inside the serial and TCP module: the operations of rs232.h and tcp.h over
+// QSerialPort and QTcpSocket, and what they use of the program (io_link.h).
+#pragma once
+
+#include "platform/io_link.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace platform::io_link_module {
+
+// The program's side, given to the module's entry before any operation runs.
+const io_link::Host& host();
+
+// Waits as every platform wait does: a local event loop without user input.
+inline bool waitWithoutInput(double seconds, const std::function<bool()>& until) {
+    return host().waitWithoutInput(seconds, until);
+}
+
+int openComConfig(int port, const std::string& deviceName, long baudRate, int parity, int dataBits,
+                  int stopBits);
+int closeCom(int port);
+int comWrt(int port, const uint8_t* buffer, int count);
+int comRd(int port, uint8_t* buffer, int count);
+int setComTime(int port, double seconds);
+int flushInQ(int port);
+int flushOutQ(int port);
+
+int connectToTCPServer(unsigned* handle, unsigned port, const std::string& host,
+                       tcpFuncPtr callback, void* callbackData, int timeoutMs);
+int disconnectFromTCPServer(unsigned handle);
+int clientTCPWrite(unsigned handle, const void* data, int count, int timeoutMs);
+int clientTCPRead(unsigned handle, void* buffer, int count, int timeoutMs);
+
+} // namespace platform::io_link_module

@@ -1,0 +1,269 @@
+// Serial ports by COM number over QSerialPort, inside the serial and TCP
+// module. Every wait runs the program's local event loop without user input
+// (waitWithoutInput), so the port's notifiers keep delivering bytes while the
+// caller blocks.
+#include "platform/io_link_module.h"
+#include "platform/rs232.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QPointer>
+#include <QSerialPort>
+
+#include <cmath>
+#include <map>
+
+#ifdef __linux__
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#endif
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+constexpr int kFirstPort = 1;
+constexpr int kLastPort = 255;
+constexpr double kDefaultTimeout = 2.0;
+
+struct OpenPort {
+    QPointer<QSerialPort> serial; // owned by the application object
+    double timeout = kDefaultTimeout;
+    int claim = -1; // descriptor holding the device's lock (claimDevice)
+};
+
+std::map<int, OpenPort> ports;
+
+QSerialPort* openSerial(int port) {
+    const auto found = ports.find(port);
+    return found == ports.end() ? nullptr : found->second.serial.data();
+}
+
+// Errors that mean the line is gone or broken, as opposed to a refused
+// setting or a stale note from an earlier call.
+bool lineFailed(const QSerialPort& serial) {
+    switch (serial.error()) {
+    case QSerialPort::ResourceError:
+    case QSerialPort::ReadError:
+    case QSerialPort::WriteError:
+    case QSerialPort::DeviceNotFoundError:
+    case QSerialPort::PermissionError:
+    case QSerialPort::NotOpenError:
+        return true;
+    default:
+        return !serial.isOpen();
+    }
+}
+
+// A pseudo-terminal has no line to frame: Linux keeps no parity or character
+// size on it, so Qt reports those settings as refused there. That is no
+// reason to refuse the port, through which tests and the simulated device
+// are reached; on a real line a refused setting still fails the open.
+bool isPseudoTerminal(const QString& path) {
+#ifdef __linux__
+    struct stat info {};
+    if (::stat(path.toLocal8Bit().constData(), &info) != 0 || !S_ISCHR(info.st_mode)) return false;
+    const unsigned int deviceMajor = major(info.st_rdev);
+    return deviceMajor >= 136 && deviceMajor <= 143; // Unix98 pty slaves
+#else
+    Q_UNUSED(path);
+    return false;
+#endif
+}
+
+// Another copy of the program may have the device open. Qt's own lock file
+// is named after the path, so the same device reached by another name (a
+// link such as /dev/serial/by-id/..., or a test's pseudo-terminal link) gets
+// past it, and for root so does the exclusive mode Qt sets on the line; a
+// second opening would then take bytes meant for the first copy and change
+// its line settings. A lock on the device itself covers every name and every
+// user, and the system drops it when its holder ends. It is taken before Qt
+// opens the device, so a refused opening never touches the line. Returns the
+// descriptor that holds it (-1 when the device is taken or cannot be opened;
+// 0 where the system has no such lock).
+int claimDevice(const QString& path) {
+#ifdef Q_OS_UNIX
+    int fd = -1;
+    do {
+        fd =
+            ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return -1;
+    int locked = -1;
+    do {
+        locked = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (locked != 0 && errno == EINTR);
+    if (locked != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+#else
+    Q_UNUSED(path);
+    return 0; // the system opens a COM port for one process only
+#endif
+}
+
+void releaseDevice(int claim) {
+#ifdef Q_OS_UNIX
+    if (claim >= 0) ::close(claim);
+#else
+    Q_UNUSED(claim);
+#endif
+}
+
+bool configure(QSerialPort& serial, const QString& path, long baudRate, int parity, int dataBits,
+               int stopBits) {
+    static const QSerialPort::Parity parities[] = {QSerialPort::NoParity, QSerialPort::OddParity,
+                                                   QSerialPort::EvenParity};
+    // Every setting is tried, so that a refused one does not skip the others.
+    bool framingSet = serial.setParity(parities[parity]);
+    framingSet = serial.setDataBits(static_cast<QSerialPort::DataBits>(dataBits)) && framingSet;
+    framingSet = serial.setStopBits(stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop) &&
+                 framingSet;
+    if (!framingSet && !isPseudoTerminal(path)) return false;
+    return serial.setBaudRate(static_cast<qint32>(baudRate)) &&
+           serial.setFlowControl(QSerialPort::NoFlowControl);
+}
+
+// With nothing queued before them, bytes go straight to the driver, which
+// takes a request whole at once: waking the port's write notifier would cost
+// the exchange several turns of the event loop. Returns the count taken (0
+// when the driver took none, or reported an error for the queued path to
+// meet and report).
+qint64 writeDirect(QSerialPort& serial, const uint8_t* buffer, int count) {
+#ifdef Q_OS_UNIX
+    if (serial.bytesToWrite() > 0 || serial.handle() < 0) return 0;
+    for (;;) {
+        const ssize_t n = ::write(serial.handle(), buffer, static_cast<size_t>(count));
+        if (n >= 0) return n;
+        if (errno != EINTR) return 0;
+    }
+#else
+    Q_UNUSED(serial);
+    Q_UNUSED(buffer);
+    Q_UNUSED(count);
+    return 0;
+#endif
+}
+
+} // namespace
+
+namespace platform::io_link_module {
+
+int openComConfig(int port, const std::string& deviceName, long baudRate, int parity, int dataBits,
+                  int stopBits) {
+    if (port < kFirstPort || port > kLastPort || baudRate <= 0 || baudRate > 0x7FFFFFFF ||
+        parity < 0 || parity > 2 || dataBits < 5 || dataBits > 8 || stopBits < 1 || stopBits > 2)
+        return RS232_BAD_ARGUMENT;
+    if (openSerial(port) != nullptr) return RS232_ALREADY_OPEN;
+
+    const QString path =
+        QString::fromStdString(deviceName.empty() ? host().comDevicePath(port) : deviceName);
+    const int claim = claimDevice(path);
+    if (claim < 0) return RS232_CANNOT_OPEN;
+    auto* serial = new QSerialPort(QCoreApplication::instance());
+    serial->setPortName(path);
+    if (!serial->open(QIODevice::ReadWrite)) {
+        delete serial;
+        releaseDevice(claim);
+        return RS232_CANNOT_OPEN;
+    }
+    if (!configure(*serial, path, baudRate, parity, dataBits, stopBits)) {
+        serial->close();
+        delete serial;
+        releaseDevice(claim);
+        return RS232_CANNOT_OPEN;
+    }
+    serial->clearError(); // a setting the pty did not take is no line failure
+    ports[port] = OpenPort{serial, kDefaultTimeout, claim};
+    return 0;
+}
+
+int closeCom(int port) {
+    const auto found = ports.find(port);
+    if (found == ports.end()) return RS232_NOT_OPEN;
+    QSerialPort* serial = found->second.serial.data();
+    const int claim = found->second.claim;
+    ports.erase(found);
+    if (serial != nullptr) {
+        serial->close();
+        serial->deleteLater(); // a notifier of it may be on the call stack
+    }
+    releaseDevice(claim);
+    return 0;
+}
+
+int comWrt(int port, const uint8_t* buffer, int count) {
+    QSerialPort* serial = openSerial(port);
+    if (serial == nullptr) return RS232_NOT_OPEN;
+    if (count < 0 || (count > 0 && buffer == nullptr)) return RS232_BAD_ARGUMENT;
+    if (count == 0) return 0;
+    if (lineFailed(*serial)) return RS232_IO_ERROR;
+
+    const qint64 direct = writeDirect(*serial, buffer, count);
+    if (direct == count) return count;
+    const qint64 rest =
+        serial->write(reinterpret_cast<const char*>(buffer + direct), count - direct);
+    if (rest < 0) return RS232_IO_ERROR;
+    const qint64 queued = direct + rest;
+    // Hands over what the driver takes at once; after a direct write that
+    // filled the driver, the rest goes as it makes room.
+    if (direct == 0) serial->flush();
+    // A callback run by the wait may close the port: watch it through a guard.
+    const QPointer<QSerialPort> guard(serial);
+    waitWithoutInput(ports[port].timeout, [guard] {
+        return !guard || guard->bytesToWrite() == 0 || lineFailed(*guard);
+    });
+    if (!guard || openSerial(port) != serial) return RS232_IO_ERROR; // closed meanwhile
+    if (lineFailed(*serial)) return RS232_IO_ERROR;
+    return static_cast<int>(queued - serial->bytesToWrite());
+}
+
+int comRd(int port, uint8_t* buffer, int count) {
+    QSerialPort* serial = openSerial(port);
+    if (serial == nullptr) return RS232_NOT_OPEN;
+    if (count < 0 || (count > 0 && buffer == nullptr)) return RS232_BAD_ARGUMENT;
+    if (count == 0) return 0;
+
+    const QPointer<QSerialPort> guard(serial);
+    waitWithoutInput(ports[port].timeout, [guard, count] {
+        return !guard || guard->bytesAvailable() >= count || lineFailed(*guard);
+    });
+    if (!guard || openSerial(port) != serial) return RS232_IO_ERROR; // closed meanwhile
+    const qint64 got = serial->read(reinterpret_cast<char*>(buffer), count);
+    // Bytes that came before a failure are handed over; the failure shows
+    // on the next call.
+    if (got <= 0 && lineFailed(*serial)) return RS232_IO_ERROR;
+    return got < 0 ? RS232_IO_ERROR : static_cast<int>(got);
+}
+
+int setComTime(int port, double seconds) {
+    const auto found = ports.find(port);
+    if (found == ports.end()) return RS232_NOT_OPEN;
+    if (!std::isfinite(seconds) || seconds < 0) return RS232_BAD_ARGUMENT;
+    const double mapped = host().comTimeout(seconds);
+    found->second.timeout = std::isfinite(mapped) && mapped > 0 ? mapped : 0;
+    return 0;
+}
+
+int flushInQ(int port) {
+    QSerialPort* serial = openSerial(port);
+    if (serial == nullptr) return RS232_NOT_OPEN;
+    // The driver's queue and what Qt has already taken from it both go.
+    const bool cleared = serial->clear(QSerialPort::Input);
+    serial->readAll();
+    return cleared ? 0 : RS232_IO_ERROR;
+}
+
+int flushOutQ(int port) {
+    QSerialPort* serial = openSerial(port);
+    if (serial == nullptr) return RS232_NOT_OPEN;
+    return serial->clear(QSerialPort::Output) ? 0 : RS232_IO_ERROR;
+}
+
+} // namespace platform::io_link_module

@@ -1,0 +1,27 @@
+// Strip charts: a time chart of several traces, one value axis per unit,
+// drawn by the chart library beside the executable. The library is loaded
+// the first time a chart is made, never at start-up.
+#pragma once
+
+#include <string>
+
+// Error of NewStripChart when the chart library cannot be loaded.
+constexpr int UIE_CHART_LIBRARY = -7;
+
+// Puts a new, empty chart into the child widget named `holder` (its
+// objectName) of `panel`; the chart goes with the panel. Returns the chart's
+// handle (> 0), or UIE_NO_SUCH_PANEL, UIE_NO_SUCH_CONTROL (no such child),
+// UIE_CHART_LIBRARY (`error` then says which file and why).
+int NewStripChart(int panel, const std::string& holder, std::string& error);
+// Removes every trace and value axis. Returns 0, or UIE_NO_SUCH_CONTROL when
+// the chart is unknown or gone with its panel (as for the calls below).
+int ClearStripChart(int chart);
+// Adds a trace on the value axis of `unit` (made on first use). Returns the
+// trace's index from 0, or negative.
+int AddStripChartTrace(int chart, const std::string& name, const std::string& unit);
+// Adds a point at `seconds` since the epoch; a value that is not finite is
+// left out. Returns 0 or negative.
+int PlotStripChartPoint(int chart, int trace, double seconds, double value);
+// Shows the times [from, to] (seconds since the epoch, as local time), drops
+// the points before `from` and fits the value axes. Returns 0 or negative.
+int SetStripChartSpan(int chart, double from, double to);

@@ -1,0 +1,128 @@
+// The whole tariff calendar as a value: its register blocks, its ranges, its
+// differences, and its file text.
+#include "device/calendario.h"
+#include "device/fichero_calendario.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// Day profile 1 and the season table of the band-list examples, weekend 3.
+Calendario ejemplo() {
+    Calendario c;
+    c.perfiles[0] = {{6, 0, 1}, {8, 30, 2}, {22, 0, 3}};
+    c.perfiles[7] = {{0, 0, 4}};
+    c.temporadas = {{3, 1, 2}, {10, 1, 1}};
+    c.finde = 3;
+    return c;
+}
+
+std::vector<uint16_t> registros(const BloqueTramos& b) {
+    std::vector<uint16_t> r;
+    for (std::size_t k = 0; k + 1 < b.size(); k += 2)
+        r.push_back(static_cast<uint16_t>(b[k] << 8 | b[k + 1]));
+    return r;
+}
+
+TEST(Calendario, BlocksAreTheDevicesRegisters) {
+    const BloquesCalendario b = codificar_calendario(ejemplo());
+    const std::vector<uint16_t> perfil1 = {0x0600, 0x0108, 0x3002, 0x2200, 0x0300, 0,
+                                           0,      0,      0,      0,      0,      0};
+    const std::vector<uint16_t> temporadas = {0x0301, 0x0210, 0x0101, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(registros(b.perfiles[0]), perfil1);
+    EXPECT_EQ(registros(b.perfiles[7])[0], 0x0000);
+    EXPECT_EQ(registros(b.perfiles[7])[1], 0x0400);
+    EXPECT_EQ(registros(b.perfiles[3]), std::vector<uint16_t>(12, 0));
+    EXPECT_EQ(registros(b.temporadas), temporadas);
+    EXPECT_EQ(b.finde, 0x0303);
+    EXPECT_EQ(decodificar_calendario(b), ejemplo());
+}
+
+TEST(Calendario, RangesAreCheckedInFileOrder) {
+    struct Caso {
+        const char* que;
+        void (*cambia)(Calendario&);
+        CausaCalendario causa;
+        const char* lugar;
+    };
+    const Caso casos[] = {
+        {"hour 24", [](Calendario& c) { c.perfiles[0][1].primero = 24; }, CausaCalendario::Hora,
+         "profiles[0].bands[1].start"},
+        {"minute 60", [](Calendario& c) { c.perfiles[0][2].segundo = 60; }, CausaCalendario::Hora,
+         "profiles[0].bands[2].start"},
+        {"tariff 5", [](Calendario& c) { c.perfiles[7][0].tercero = 5; },
+         CausaCalendario::FueraDeRango, "profiles[7].bands[0].tariff"},
+        {"nine bands",
+         [](Calendario& c) {
+             c.perfiles[2].assign(9, {1, 0, 1});
+         },
+         CausaCalendario::Cantidad, "profiles[2].bands"},
+        {"31 April",
+         [](Calendario& c) {
+             c.temporadas[1] = {4, 31, 1};
+         },
+         CausaCalendario::Fecha, "seasons[1].start"},
+        {"month 13", [](Calendario& c) { c.temporadas[0].primero = 13; }, CausaCalendario::Fecha,
+         "seasons[0].start"},
+        {"season profile 9", [](Calendario& c) { c.temporadas[0].tercero = 9; },
+         CausaCalendario::FueraDeRango, "seasons[0].profile"},
+        {"weekend 9", [](Calendario& c) { c.finde = 9; }, CausaCalendario::FueraDeRango, "weekend"},
+    };
+    EXPECT_FALSE(validar_calendario(ejemplo()));
+    Calendario bisiesto = ejemplo();
+    bisiesto.temporadas[0] = {2, 29, 1};
+    bisiesto.finde = 0;
+    EXPECT_FALSE(validar_calendario(bisiesto)) << "29 February and no weekend profile are fine";
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.que);
+        Calendario c = ejemplo();
+        caso.cambia(c);
+        const auto e = validar_calendario(c);
+        ASSERT_TRUE(e);
+        EXPECT_EQ(e->causa, caso.causa);
+        EXPECT_EQ(e->lugar, caso.lugar);
+    }
+}
+
+TEST(Calendario, DifferencesBandByBand) {
+    Calendario dispositivo = ejemplo();
+    dispositivo.perfiles[0][1] = {9, 0, 2};
+    dispositivo.perfiles[0].pop_back();
+    dispositivo.temporadas.push_back({12, 24, 5});
+    dispositivo.finde = 0;
+    using Q = DiferenciaCalendario::Que;
+    const std::vector<DiferenciaCalendario> esperadas = {
+        {Q::Perfil, 1, 1, Tramo{8, 30, 2}, Tramo{9, 0, 2}, 0, 0},
+        {Q::Perfil, 1, 2, Tramo{22, 0, 3}, std::nullopt, 0, 0},
+        {Q::Temporada, 0, 2, std::nullopt, Tramo{12, 24, 5}, 0, 0},
+        {Q::Finde, 0, 0, std::nullopt, std::nullopt, 3, 0},
+    };
+    EXPECT_EQ(diferencias_calendario(ejemplo(), dispositivo), esperadas);
+    EXPECT_TRUE(diferencias_calendario(ejemplo(), ejemplo()).empty());
+}
+
+TEST(FicheroCalendario, TextReadsBackAsTheSameCalendar) {
+    const std::string texto = calendario_a_json(ejemplo());
+    for (const char* parte :
+         {"\"format\": \"plova-tariff-calendar\"", "\"version\": 1", "\"start\": \"08:30\"",
+          "\"start\": \"01/10\"", "\"weekend\": 3", "\"profile\": 8"})
+        EXPECT_NE(texto.find(parte), std::string::npos) << parte << " in\n" << texto;
+    Calendario leido;
+    EXPECT_FALSE(calendario_de_json(texto, leido));
+    EXPECT_EQ(leido, ejemplo());
+}
+
+TEST(FicheroCalendario, SyntaxErrorNamesItsLine) {
+    Calendario c = ejemplo();
+    const auto e =
+        calendario_de_json("{\n  \"format\": \"plova-tariff-calendar\",\n  \"version\" 1\n}", c);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->causa, CausaCalendario::Sintaxis);
+    EXPECT_EQ(e->linea, 3);
+    EXPECT_FALSE(e->detalle.empty());
+    EXPECT_EQ(c, ejemplo()) << "a bad file leaves the calendar alone";
+}
+
+} // namespace
