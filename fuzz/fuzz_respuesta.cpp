@@ -9,7 +9,8 @@
 //      fuzzer's chunks, then the reply check on the frame it gives;
 //   3. the whole exchange (Veko_Transmitir_Modbus) over stand-ins of the
 //      serial port and the TCP connection, which covers the serial path's
-//      taking of a reply (header, then the rest sized from its function).
+//      taking of a reply (header, then the rest sized from its function),
+//      and what a traffic monitor is told meanwhile.
 // The request itself is laid out by the program's builders and checked
 // against the protocol's layout. Any disagreement aborts.
 //
@@ -21,6 +22,7 @@
 #include "fuzz/plataforma_enlace.h"
 #include "link/ensamblado.h"
 #include "link/modbus.h"
+#include "link/observador.h"
 #include "link/puerto.h"
 #include "link/recepcion_tcp.h"
 #include "link/transaccion.h"
@@ -39,7 +41,7 @@ using oraculo::Trama;
 using oraculo::Veredicto;
 using Bytes = std::span<const uint8_t>;
 
-enum Entramado { RTU_SERIE, RTU_TCP, MODBUS_TCP };
+enum Camino { RTU_SERIE, RTU_TCP, MODBUS_TCP };
 
 constexpr size_t CABECERA_ENTRADA = 12;
 constexpr size_t MAX_SOBRANTES = 64;
@@ -71,7 +73,7 @@ Veredicto de_resultado(int r) {
 }
 
 struct Caso {
-    Entramado entramado = RTU_SERIE;
+    Camino camino = RTU_SERIE;
     Peticion peticion;
     uint16_t transaccion = 0;
     std::vector<uint8_t> sobrantes;
@@ -85,7 +87,7 @@ Caso leer_caso(const uint8_t* data, size_t size) {
     Bytes resto(data + std::min(size, c.size()), size - std::min(size, c.size()));
 
     Caso caso;
-    caso.entramado = static_cast<Entramado>(c[0] % 3);
+    caso.camino = static_cast<Camino>(c[0] % 3);
     Peticion& p = caso.peticion;
     p.funcion = std::array<uint8_t, 3>{3, 6, 16}[c[1] % 3];
     p.unidad = c[2];
@@ -105,11 +107,11 @@ Caso leer_caso(const uint8_t* data, size_t size) {
     return caso;
 }
 
-Formato formato_de(Entramado e) {
+Formato formato_de(Camino e) {
     return e == MODBUS_TCP ? Formato{MBAP_CABECERA, 0} : Formato{0, LONGITUD_CRC};
 }
 
-Trama trama_de(Entramado e) {
+Trama trama_de(Camino e) {
     return e == MODBUS_TCP ? Trama::Mbap : Trama::Rtu;
 }
 
@@ -121,9 +123,9 @@ int esperada(const Peticion& p) {
 // 1. The reply check on one whole frame.
 void comprobar_trama(const Caso& c) {
     const auto pet = c.peticion.bytes();
-    const int r = comprobar_respuesta(pet, c.flujo, formato_de(c.entramado), c.transaccion);
+    const int r = comprobar_respuesta(pet, c.flujo, formato_de(c.camino), c.transaccion);
     const Veredicto v =
-        oraculo::juzgar_trama(c.peticion, c.flujo, trama_de(c.entramado), c.transaccion);
+        oraculo::juzgar_trama(c.peticion, c.flujo, trama_de(c.camino), c.transaccion);
     if (de_resultado(r) != v) desacuerdo("the reply check", r, v);
 }
 
@@ -135,7 +137,7 @@ Veredicto juzgar_ensamblado(const Caso& c, const Ensamblado& e, const oraculo::R
     const auto trama = e.trama();
     comprobar(trama.size() <= Ensamblado::CAPACIDAD, "frame within the buffer");
     const Veredicto v = de_resultado(
-        comprobar_respuesta(c.peticion.bytes(), trama, formato_de(c.entramado), c.transaccion));
+        comprobar_respuesta(c.peticion.bytes(), trama, formato_de(c.camino), c.transaccion));
     if (v != Veredicto::No) {
         // A frame that passes is the reply the stream holds, byte for byte.
         const Bytes flujo(c.flujo);
@@ -147,14 +149,14 @@ Veredicto juzgar_ensamblado(const Caso& c, const Ensamblado& e, const oraculo::R
 }
 
 Ensamblado nuevo_ensamblado(const Caso& c) {
-    return c.entramado == MODBUS_TCP ? Ensamblado::mbap(c.transaccion)
-                                     : Ensamblado::rtu(esperada(c.peticion));
+    return c.camino == MODBUS_TCP ? Ensamblado::mbap(c.transaccion)
+                                  : Ensamblado::rtu(esperada(c.peticion));
 }
 
 // 2. The assembly of chunks, then the check.
 void comprobar_ensamblado(const Caso& c) {
     const auto o =
-        oraculo::buscar_respuesta(c.peticion, c.flujo, trama_de(c.entramado), c.transaccion);
+        oraculo::buscar_respuesta(c.peticion, c.flujo, trama_de(c.camino), c.transaccion);
 
     auto entero = nuevo_ensamblado(c);
     entero.anadir(c.flujo);
@@ -198,6 +200,67 @@ int construir_peticion(const Peticion& p, std::span<uint8_t> envio) {
     }
 }
 
+// What a traffic monitor was told during the exchange, each notice's bytes
+// copied while they are valid (AddressSanitizer stops a read of bytes that
+// are not).
+struct Aviso {
+    SucesoEnlace suceso;
+    Entramado entramado;
+    std::vector<uint8_t> bytes;
+};
+std::vector<Aviso> avisos;
+
+void observar(const AvisoEnlace& a) {
+    avisos.push_back({a.suceso, a.entramado, {a.bytes.begin(), a.bytes.end()}});
+}
+
+size_t contar(SucesoEnlace s) {
+    return static_cast<size_t>(
+        std::count_if(avisos.begin(), avisos.end(), [s](const Aviso& a) { return a.suceso == s; }));
+}
+
+// The monitor is told the request as written, the bytes dropped before it,
+// the reply taken, and how a wait ended, as the observer's contract says.
+void comprobar_avisos(const Caso& c, int r, const std::vector<uint8_t>& salida,
+                      const oraculo::Respuesta& o) {
+    const Entramado e = c.camino == MODBUS_TCP ? Entramado::Mbap : Entramado::Rtu;
+    comprobar(
+        std::all_of(avisos.begin(), avisos.end(), [e](const Aviso& a) { return a.entramado == e; }),
+        "every notice names the framing");
+    comprobar(contar(SucesoEnlace::Enviada) == 1 && contar(SucesoEnlace::NoEnviada) == 0,
+              "one request sent");
+    const auto enviada = std::find_if(avisos.begin(), avisos.end(), [](const Aviso& a) {
+        return a.suceso == SucesoEnlace::Enviada;
+    });
+    comprobar(enviada->bytes == salida, "the monitor sees the request as sent");
+
+    std::vector<uint8_t> descartados;
+    for (const Aviso& a : avisos)
+        if (a.suceso == SucesoEnlace::Descartada)
+            descartados.insert(descartados.end(), a.bytes.begin(), a.bytes.end());
+    // The serial line flushes what waits; a connection hands it over, and it is dropped.
+    comprobar(descartados == (c.camino == RTU_SERIE ? std::vector<uint8_t>{} : c.sobrantes),
+              "the bytes before the request are shown as dropped");
+
+    const bool sin_respuesta =
+        c.camino == RTU_SERIE ? r == MODBUS_NO_ENVIADO : r == MODBUS_SIN_RESPUESTA;
+    comprobar(contar(SucesoEnlace::SinRespuesta) == (sin_respuesta ? 1u : 0u),
+              "a time-out is told when the exchange gives up waiting");
+    comprobar(contar(SucesoEnlace::Desconexion) == (r == MODBUS_DESCONECTADO ? 1u : 0u),
+              "a closed connection is told when it ends the wait");
+    if (r == MODBUS_CORRECTO || r == MODBUS_EXCEPCION) {
+        const auto recibida = std::find_if(avisos.rbegin(), avisos.rend(), [](const Aviso& a) {
+            return a.suceso == SucesoEnlace::Recibida;
+        });
+        const Bytes flujo(c.flujo);
+        const auto trama = flujo.subspan(o.inicio, o.fin - o.inicio);
+        comprobar(recibida != avisos.rend() &&
+                      std::equal(trama.begin(), trama.end(), recibida->bytes.begin(),
+                                 recibida->bytes.end()),
+                  "the monitor sees the reply taken");
+    }
+}
+
 // 3. The whole exchange over the stand-in port or connection.
 void comprobar_intercambio(const Caso& c) {
     const Peticion& p = c.peticion;
@@ -210,17 +273,20 @@ void comprobar_intercambio(const Caso& c) {
     std::array<uint8_t, TAM_RECIBO> recibo;
     recibo.fill(0xA5);
 
-    const bool serie = c.entramado == RTU_SERIE;
+    const bool serie = c.camino == RTU_SERIE;
     linea::preparar({serie, c.sobrantes, c.flujo, c.trozos});
     Contador_TCP = c.transaccion;
     const int puerto = serie ? 1 : PRIMER_PUERTO_TCP;
-    const int puerto_tcp = c.entramado == MODBUS_TCP ? PUERTO_MODBUS_TCP : 4001;
+    const int puerto_tcp = c.camino == MODBUS_TCP ? PUERTO_MODBUS_TCP : 4001;
+    avisos.clear();
+    observador_enlace = observar;
     const int r =
         Veko_Transmitir_Modbus(puerto, envio, n, recibo, esperada(p), puerto_tcp, "127.0.0.1");
+    observador_enlace = nullptr;
 
     // The request went out as the framing lays it out.
     std::vector<uint8_t> salida;
-    if (c.entramado == MODBUS_TCP) {
+    if (c.camino == MODBUS_TCP) {
         salida = {
             static_cast<uint8_t>(c.transaccion >> 8), static_cast<uint8_t>(c.transaccion), 0, 0, 0,
             static_cast<uint8_t>(pet.size())};
@@ -233,11 +299,11 @@ void comprobar_intercambio(const Caso& c) {
     }
     comprobar(linea::escrito() == salida, "the request as sent");
 
-    const auto o = oraculo::buscar_respuesta(p, c.flujo, trama_de(c.entramado), c.transaccion);
+    const auto o = oraculo::buscar_respuesta(p, c.flujo, trama_de(c.camino), c.transaccion);
     const size_t largo = o.fin - o.inicio;
-    const size_t cuerpo = c.entramado == MODBUS_TCP ? largo - MBAP_CABECERA : largo;
+    const size_t cuerpo = c.camino == MODBUS_TCP ? largo - MBAP_CABECERA : largo;
     // RTU framings leave the CRC check's two bytes behind the reply.
-    const size_t ocupa = c.entramado == MODBUS_TCP ? cuerpo : cuerpo + LONGITUD_CRC;
+    const size_t ocupa = c.camino == MODBUS_TCP ? cuerpo : cuerpo + LONGITUD_CRC;
     const bool cabe = ocupa <= recibo.size();
 
     int esperado = 0; // 0: any failure but a pass
@@ -266,12 +332,14 @@ void comprobar_intercambio(const Caso& c) {
         desacuerdo("the exchange", r, o.veredicto);
     }
 
+    comprobar_avisos(c, r, salida, o);
+
     if (r == MODBUS_CORRECTO || r == MODBUS_EXCEPCION) {
         // The reply buffer holds the reply from its unit identifier on.
         const Bytes flujo(c.flujo);
         const auto dada = flujo.subspan(o.inicio + (largo - cuerpo), cuerpo);
         comprobar(std::equal(dada.begin(), dada.end(), recibo.begin()), "the reply handed over");
-        if (c.entramado != MODBUS_TCP)
+        if (c.camino != MODBUS_TCP)
             comprobar(recibo[cuerpo] == 0 && recibo[cuerpo + 1] == 0, "the CRC check's 00 00");
     } else {
         comprobar(std::all_of(recibo.begin(), recibo.end(), [](uint8_t b) { return b == 0xA5; }),
