@@ -10,7 +10,7 @@
 //   3. the whole exchange (Veko_Transmitir_Modbus) over stand-ins of the
 //      serial port and the TCP connection, which covers the serial path's
 //      taking of a reply (header, then the rest sized from its function),
-//      and what a traffic monitor is told meanwhile.
+//      and what a traffic monitor is told meanwhile (and how it describes it).
 // The request itself is laid out by the program's builders and checked
 // against the protocol's layout. Any disagreement aborts.
 //
@@ -20,6 +20,7 @@
 // (0-15), then n chunk sizes, then the bytes the device sends.
 #include "fuzz/oraculo_modbus.h"
 #include "fuzz/plataforma_enlace.h"
+#include "link/descripcion.h"
 #include "link/ensamblado.h"
 #include "link/modbus.h"
 #include "link/observador.h"
@@ -210,8 +211,31 @@ struct Aviso {
 };
 std::vector<Aviso> avisos;
 
+const Vocabulario vocabulario{"identity",
+                              "function",
+                              "register",
+                              "count",
+                              "values",
+                              "transaction",
+                              "exception",
+                              "CRC error",
+                              "incomplete frame",
+                              "does not answer the request",
+                              "the request could not be sent",
+                              "no answer after",
+                              "connection closed"};
+
+// Records the notice, and describes it as the monitor would, against the
+// request sent before it: whatever the device sent, a description comes of it.
 void observar(const AvisoEnlace& a) {
+    std::vector<uint8_t> previa;
+    for (const Aviso& antes : avisos)
+        if (antes.suceso == SucesoEnlace::Enviada) previa = antes.bytes;
     avisos.push_back({a.suceso, a.entramado, {a.bytes.begin(), a.bytes.end()}});
+    const std::string texto = describir_aviso(a, previa, vocabulario);
+    comprobar(a.bytes.empty() || !texto.empty(), "a frame is described");
+    comprobar(hex_trama(a.bytes).size() == (a.bytes.empty() ? 0 : 3 * a.bytes.size() - 1),
+              "two hex digits a byte, spaces between");
 }
 
 size_t contar(SucesoEnlace s) {
