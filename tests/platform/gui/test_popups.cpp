@@ -108,13 +108,17 @@ TEST_F(GuiTest, FileChoiceIsAnsweredWithAPathOrCancelled) {
     answer = "/tmp/x/cal.json";
     EXPECT_EQ(FileSelectPopup("/tmp/x", "cal.json", "Calendar (*.json)", "Save", true, path), 1);
     EXPECT_EQ(path, "/tmp/x/cal.json");
-    ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].kind, PopupRequest::Kind::File);
-    EXPECT_EQ(seen[0].title, "Save");
-    EXPECT_EQ(seen[0].message, "/tmp/x/cal.json");
     answer = "";
     EXPECT_EQ(FileSelectPopup("", "", "", "Open", false, path), 0);
     EXPECT_EQ(path, "/tmp/x/cal.json") << "a cancelled choice leaves the path alone";
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].kind, PopupRequest::Kind::File);
+    EXPECT_EQ(seen[0].title, "Save");
+    EXPECT_EQ(seen[0].message, "/tmp/x/cal.json");
+    EXPECT_EQ(seen[0].filter, "Calendar (*.json)");
+    EXPECT_TRUE(seen[0].save);
+    EXPECT_EQ(seen[1].title, "Open");
+    EXPECT_FALSE(seen[1].save);
 }
 
 namespace {
@@ -171,29 +175,6 @@ TEST_F(GuiTest, RealQuestionAnswersEscapeWithItsLastButton) {
 
     whenModalIsUp([](QDialog* dialog) { buttonNamed(dialog, "OK")->click(); });
     EXPECT_EQ(MessagePopup("Error", "Nothing"), 0);
-}
-
-TEST_F(GuiTest, FileSelectionIsAnsweredByTheHandler) {
-    std::vector<PopupRequest> seen;
-    std::string answer;
-    platform::setPopupHandler([&](const PopupRequest& r) {
-        seen.push_back(r);
-        return PopupAnswer{1, answer};
-    });
-    std::string path = "untouched";
-    EXPECT_EQ(FileSelectPopup("/tmp", "a.txt", "Text (*.txt)", "Save", true, path), 0);
-    EXPECT_EQ(path, "untouched");
-    answer = "/tmp/b.txt";
-    EXPECT_EQ(FileSelectPopup("/tmp", "a.txt", "Text (*.txt)", "Open", false, path), 1);
-    EXPECT_EQ(path, "/tmp/b.txt");
-    ASSERT_EQ(seen.size(), 2u);
-    EXPECT_EQ(seen[0].kind, PopupRequest::Kind::File);
-    EXPECT_EQ(seen[0].title, "Save");
-    EXPECT_EQ(seen[0].message, "/tmp/a.txt");
-    EXPECT_EQ(seen[0].filter, "Text (*.txt)");
-    EXPECT_TRUE(seen[0].save);
-    EXPECT_FALSE(seen[1].save);
-    platform::setPopupHandler({});
 }
 
 TEST_F(GuiTest, RealFileChoiceTakesTheTypedNameOrEscape) {
