@@ -49,14 +49,14 @@ struct Linea {
     int funcion = -1;     // the frame's, or for an event the request's
 };
 
-struct Estado {
+struct EstadoMonitor {
     std::deque<Linea> lineas;
     std::vector<uint8_t> peticion; // the last request sent, as on the wire
     Entramado entramado = Entramado::Rtu;
     Vocabulario vocabulario;
     bool pausado = false;
 };
-Estado estado;
+EstadoMonitor monitor_abierto;
 
 std::string minuscula_inicial(std::string palabra) {
     if (!palabra.empty() && palabra[0] >= 'A' && palabra[0] <= 'Z') palabra[0] += 'a' - 'A';
@@ -126,20 +126,20 @@ bool pasa_filtro(const Linea& l) {
 // Lists every kept line the filter lets through.
 void mostrar_lineas() {
     ClearListCtrl(panel_monitor, MONITOR_LIST);
-    for (const Linea& l : estado.lineas)
+    for (const Linea& l : monitor_abierto.lineas)
         if (pasa_filtro(l)) InsertListItem(panel_monitor, MONITOR_LIST, -1, l.texto, 0);
 }
 
 void guardar_linea(Linea linea) {
-    const bool visible = !estado.pausado && pasa_filtro(linea);
-    if (estado.lineas.size() >= MAX_LINEAS_MONITOR) {
+    const bool visible = !monitor_abierto.pausado && pasa_filtro(linea);
+    if (monitor_abierto.lineas.size() >= MAX_LINEAS_MONITOR) {
         // The oldest line listed is the oldest kept that the filter lets through.
-        if (!estado.pausado && pasa_filtro(estado.lineas.front()))
+        if (!monitor_abierto.pausado && pasa_filtro(monitor_abierto.lineas.front()))
             DeleteListItem(panel_monitor, MONITOR_LIST, 0, 1);
-        estado.lineas.pop_front();
+        monitor_abierto.lineas.pop_front();
     }
     if (visible) InsertListItem(panel_monitor, MONITOR_LIST, -1, linea.texto, 0);
-    estado.lineas.push_back(std::move(linea));
+    monitor_abierto.lineas.push_back(std::move(linea));
 }
 
 // The link's observer while the window is open.
@@ -148,19 +148,20 @@ void anotar(const AvisoEnlace& aviso) {
         aviso.suceso == SucesoEnlace::Enviada || aviso.suceso == SucesoEnlace::NoEnviada;
     Linea linea;
     linea.enviada = peticion;
-    linea.funcion = aviso.bytes.empty() ? funcion_trama(estado.entramado, estado.peticion)
-                                        : funcion_trama(aviso.entramado, aviso.bytes);
+    linea.funcion = aviso.bytes.empty()
+                        ? funcion_trama(monitor_abierto.entramado, monitor_abierto.peticion)
+                        : funcion_trama(aviso.entramado, aviso.bytes);
     // A reply is read against the request sent before it, in the same framing.
-    const std::span<const uint8_t> previa = estado.entramado == aviso.entramado
-                                                ? std::span<const uint8_t>(estado.peticion)
+    const std::span<const uint8_t> previa = monitor_abierto.entramado == aviso.entramado
+                                                ? std::span<const uint8_t>(monitor_abierto.peticion)
                                                 : std::span<const uint8_t>();
     const std::string hex = hex_trama(aviso.bytes);
     linea.texto = hora_con_milisegundos() + "  " + columna_sentido(palabra_sentido(aviso.suceso)) +
                   "  " + (hex.empty() ? "" : hex + "   ") +
-                  describir_aviso(aviso, previa, estado.vocabulario);
+                  describir_aviso(aviso, previa, monitor_abierto.vocabulario);
     if (peticion) {
-        estado.peticion.assign(aviso.bytes.begin(), aviso.bytes.end());
-        estado.entramado = aviso.entramado;
+        monitor_abierto.peticion.assign(aviso.bytes.begin(), aviso.bytes.end());
+        monitor_abierto.entramado = aviso.entramado;
     }
     guardar_linea(std::move(linea));
 }
@@ -177,21 +178,21 @@ void rellenar_anillo(int control, const std::vector<std::pair<std::string, int>>
 
 void rotular_pausa() {
     SetCtrlAttribute(panel_monitor, MONITOR_PAUSE, ATTR_LABEL_TEXT,
-                     texto_etiqueta(estado.pausado ? TXT_CONTINUAR : TXT_PAUSA));
+                     texto_etiqueta(monitor_abierto.pausado ? TXT_CONTINUAR : TXT_PAUSA));
 }
 
 void cerrar_monitor() {
     observador_enlace = nullptr;
     DiscardPanel(panel_monitor);
     panel_monitor = 0;
-    estado = Estado{};
+    monitor_abierto = EstadoMonitor{};
 }
 
 } // namespace
 
 void rotular_monitor() {
     if (panel_monitor <= 0) return;
-    estado.vocabulario = vocabulario_actual();
+    monitor_abierto.vocabulario = vocabulario_actual();
     SetPanelAttribute(panel_monitor, ATTR_TITLE, texto_etiqueta(TXT_MONITOR_TRAFICO));
     SetCtrlAttribute(panel_monitor, MONITOR_DIRECTION, ATTR_LABEL_TEXT,
                      texto_etiqueta(TXT_SENTIDO));
@@ -222,7 +223,7 @@ void monitor_trafico(int, int, void*, int) {
     const int p = LoadPanel(0, "plova.uir", MONITOR);
     if (p < 0) return;
     panel_monitor = p;
-    estado = Estado{};
+    monitor_abierto = EstadoMonitor{};
     rotular_monitor();
     DisplayPanel(p);
     observador_enlace = anotar;
@@ -236,15 +237,15 @@ int monitor_cerrar(int, int, int event, void*, int, int) {
 
 int monitor_pausa(int, int, int event, void*, int, int) {
     if (event != EVENT_COMMIT) return 0;
-    estado.pausado = !estado.pausado;
+    monitor_abierto.pausado = !monitor_abierto.pausado;
     rotular_pausa();
-    if (!estado.pausado) mostrar_lineas();
+    if (!monitor_abierto.pausado) mostrar_lineas();
     return 0;
 }
 
 int monitor_borrar(int, int, int event, void*, int, int) {
     if (event != EVENT_COMMIT) return 0;
-    estado.lineas.clear();
+    monitor_abierto.lineas.clear();
     ClearListCtrl(panel_monitor, MONITOR_LIST);
     return 0;
 }
@@ -268,7 +269,7 @@ int monitor_guardar(int, int, int event, void*, int, int) {
     // The window may have been closed while the dialog was up.
     if (panel_monitor <= 0) return 0;
     std::string contenido;
-    for (const Linea& l : estado.lineas)
+    for (const Linea& l : monitor_abierto.lineas)
         if (pasa_filtro(l)) contenido += l.texto + '\n';
     std::string motivo;
     if (WriteTextFileAtomically(ruta, contenido, motivo) != 0)

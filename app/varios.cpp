@@ -25,30 +25,26 @@ struct Fila {
 };
 std::vector<Fila> resultados;
 
-std::string t(int k) {
-    return texto_etiqueta(k);
-}
-
 std::string texto_resultado(Resultado r) {
     switch (r) {
     case Resultado::Verificado:
-        return t(TXT_ENVIADO_VERIFICADO);
+        return texto_etiqueta(TXT_ENVIADO_VERIFICADO);
     case Resultado::Difiere:
-        return t(TXT_DIFIERE);
+        return texto_etiqueta(TXT_DIFIERE);
     case Resultado::SinRespuesta:
-        return t(TXT_SIN_RESPUESTA);
+        return texto_etiqueta(TXT_SIN_RESPUESTA);
     case Resultado::Cancelado:
-        return t(TXT_CANCELADO);
+        return texto_etiqueta(TXT_CANCELADO);
     case Resultado::NoHecho:
-        return t(TXT_NO_HECHO);
+        return texto_etiqueta(TXT_NO_HECHO);
     }
     return {};
 }
 
 std::string tabla() {
     char fila[32];
-    std::snprintf(fila, sizeof fila, "%-10s", t(TXT_IDENTIDAD).c_str());
-    std::string s = fila + std::string(" ") + t(TXT_RESULTADO);
+    std::snprintf(fila, sizeof fila, "%-10s", texto_etiqueta(TXT_IDENTIDAD).c_str());
+    std::string s = fila + std::string(" ") + texto_etiqueta(TXT_RESULTADO);
     for (const Fila& f : resultados) {
         std::snprintf(fila, sizeof fila, "\n%10d ", f.identidad);
         s += fila + texto_resultado(f.resultado);
@@ -57,7 +53,8 @@ std::string tabla() {
 }
 
 std::string csv() {
-    std::string s = campo_csv(t(TXT_IDENTIDAD)) + "," + campo_csv(t(TXT_RESULTADO)) + "\r\n";
+    std::string s = campo_csv(texto_etiqueta(TXT_IDENTIDAD)) + "," +
+                    campo_csv(texto_etiqueta(TXT_RESULTADO)) + "\r\n";
     for (const Fila& f : resultados)
         s += std::to_string(f.identidad) + "," + campo_csv(texto_resultado(f.resultado)) + "\r\n";
     return s;
@@ -65,7 +62,8 @@ std::string csv() {
 
 // Sends the calendar to `identidad` and reads it back.
 Resultado enviar_a_uno(Progreso& p, const BloquesCalendario& bloques) {
-    const std::string prefijo = t(TXT_IDENTIDAD) + " " + std::to_string(identidad) + ": ";
+    const std::string prefijo =
+        texto_etiqueta(TXT_IDENTIDAD) + " " + std::to_string(identidad) + ": ";
     int escritos = 0;
     BloquesCalendario leidos;
     FinTransferencia fin = escribir_bloques(p, prefijo, bloques, escritos);
@@ -87,9 +85,9 @@ int enviar_a_varios(int, int, int event, void*, int, int) {
     if (lista.error != ErrorIdentidades::Ninguno) {
         static constexpr int CAUSAS[] = {0, TXT_ERR_NUMERO, TXT_ERR_AL_REVES, TXT_ERR_REPETIDA,
                                          TXT_ERR_VACIA};
-        MessagePopup(t(TXT_LISTA_NO_VALIDA), t(CAUSAS[static_cast<int>(lista.error)]) + " (" +
-                                                 t(TXT_POSICION) + " " +
-                                                 std::to_string(lista.posicion) + ")");
+        MessagePopup(texto_etiqueta(TXT_LISTA_NO_VALIDA),
+                     texto_etiqueta(CAUSAS[static_cast<int>(lista.error)]) + " (" +
+                         texto_etiqueta(TXT_POSICION) + " " + std::to_string(lista.posicion) + ")");
         return 0;
     }
     if (!calendario_listo()) return 0;
@@ -110,17 +108,18 @@ int enviar_a_varios(int, int, int event, void*, int, int) {
         }
     }
     identidad = antes;
-    mostrar_resultados(t(TXT_ENVIO_VARIOS), tabla(), true);
+    mostrar_resultados(texto_etiqueta(TXT_ENVIO_VARIOS), tabla(), true);
     return 0;
 }
 
 int guardar_csv_varios(int, int, int event, void*, int, int) {
     if (event != EVENT_COMMIT) return 0;
     std::string ruta;
-    if (FileSelectPopup("", "identidades.csv", "CSV (*.csv)", t(TXT_GUARDAR_CSV), true, ruta) != 1)
+    if (FileSelectPopup("", "identidades.csv", "CSV (*.csv)", texto_etiqueta(TXT_GUARDAR_CSV), true,
+                        ruta) != 1)
         return 0;
     std::string razon;
     if (WriteTextFileAtomically(ruta, csv(), razon) != 0)
-        MessagePopup(t(TXT_NO_SE_ESCRIBE), ruta + "\n" + razon);
+        MessagePopup(texto_etiqueta(TXT_NO_SE_ESCRIBE), ruta + "\n" + razon);
     return 0;
 }

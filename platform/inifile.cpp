@@ -12,7 +12,7 @@ namespace {
 
 constexpr std::size_t kMaxLineLength = 255;
 // Far beyond any language file; a larger file is refused rather than read.
-constexpr qint64 kMaxFileSize = 64 * 1024 * 1024;
+constexpr qint64 kMaxIniFileSize = 64 * 1024 * 1024;
 constexpr char kLineTag[] = "Line";
 constexpr std::size_t kLineDigits = 4;
 
@@ -257,7 +257,7 @@ void Ini_Dispose(IniText ini) {
 int Ini_ReadFromFile(IniText ini, const std::string& path) {
     if (ini == nullptr) return -1;
     QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileSize) return -1;
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxIniFileSize) return -1;
     const QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError) return -1;
     ini->sections = parse(data);

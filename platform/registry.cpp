@@ -26,7 +26,7 @@ std::string fileOverride;
 int lockWaitOverrideMs = 0;
 
 // A store larger than this is not ours: it is treated as corrupt.
-constexpr qint64 kMaxFileSize = 16 * 1024 * 1024;
+constexpr qint64 kMaxStoreFileSize = 16 * 1024 * 1024;
 
 // A write holds the lock for milliseconds; a copy that keeps it longer than
 // this wait is stuck, and the write fails rather than freezing the program.
@@ -72,15 +72,16 @@ std::optional<std::string> fullKeyPath(int rootKey, const std::string& keyPath) 
 
 enum class FileState { Missing, Good, Bad };
 
-struct Loaded {
+struct LoadedStore {
     FileState state = FileState::Missing;
     reg::Store store;
 };
 
-Loaded load(const QString& path) {
+LoadedStore load(const QString& path) {
     if (!QFileInfo::exists(path)) return {};
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileSize) return {FileState::Bad, {}};
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxStoreFileSize)
+        return {FileState::Bad, {}};
     auto store = reg::parse(file.readAll());
     if (file.error() != QFileDevice::NoError || !store) return {FileState::Bad, {}};
     return {FileState::Good, std::move(*store)};
@@ -97,7 +98,7 @@ bool keepAside(const QString& path) {
     return false;
 }
 
-const reg::Value* findValue(const Loaded& loaded, int rootKey, const std::string& keyPath,
+const reg::Value* findValue(const LoadedStore& loaded, int rootKey, const std::string& keyPath,
                             const std::string& valueName) {
     const auto key = fullKeyPath(rootKey, keyPath);
     if (!key || loaded.state != FileState::Good) return nullptr;
@@ -144,7 +145,7 @@ int writeValue(int rootKey, const std::string& keyPath, reg::Value value) {
         return locked;
 
     removeLeftovers(path);
-    Loaded loaded = load(path);
+    LoadedStore loaded = load(path);
     if (loaded.state == FileState::Bad && !keepAside(path)) return WT_REG_IO;
     loaded.store.set(*key, std::move(value));
 
@@ -166,7 +167,7 @@ int WT_RegReadULong(int rootKey, const std::string& keyPath, const std::string& 
                     unsigned int* value, int /*flag*/) {
     if (value == nullptr) return WT_REG_BAD_ARGUMENT;
     const std::lock_guard lock(storeMutex);
-    const Loaded loaded = load(QString::fromStdString(storePath()));
+    const LoadedStore loaded = load(QString::fromStdString(storePath()));
     const reg::Value* stored = findValue(loaded, rootKey, keyPath, valueName);
     if (stored == nullptr) return WT_REG_NOT_FOUND;
     unsigned int number = 0;
@@ -188,7 +189,7 @@ int WT_RegWriteULong(int rootKey, const std::string& keyPath, const std::string&
 int WT_RegReadString(int rootKey, const std::string& keyPath, const std::string& valueName,
                      std::string& text, int bufferSize, int* size) {
     const std::lock_guard lock(storeMutex);
-    const Loaded loaded = load(QString::fromStdString(storePath()));
+    const LoadedStore loaded = load(QString::fromStdString(storePath()));
     const reg::Value* stored = findValue(loaded, rootKey, keyPath, valueName);
     if (stored == nullptr) return WT_REG_NOT_FOUND;
     if (stored->type != reg::kTypeString) return WT_REG_WRONG_TYPE;

@@ -51,6 +51,10 @@ Panel* findPanel(int handle) {
     return it == panelTable().end() ? nullptr : it->second.get();
 }
 
+int missingControl(int panel) {
+    return findPanel(panel) ? UIE_NO_SUCH_CONTROL : UIE_NO_SUCH_PANEL;
+}
+
 Control* findControl(int panel, int control) {
     Panel* p = findPanel(panel);
     if (!p) return nullptr;

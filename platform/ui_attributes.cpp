@@ -17,10 +17,6 @@ using namespace platform::ui_detail;
 
 namespace {
 
-int missing(int panel) {
-    return findPanel(panel) ? UIE_NO_SUCH_CONTROL : UIE_NO_SUCH_PANEL;
-}
-
 int toInt(double v) {
     const double r = std::round(v);
     return r <= INT_MIN ? INT_MIN : r >= INT_MAX ? INT_MAX : static_cast<int>(r);
@@ -83,7 +79,7 @@ void setLabel(int panel, Control& c, const QString& text) {
 
 int SetCtrlAttribute(int panel, int control, int attribute, int value) {
     Control* c = findControl(panel, control);
-    if (!c || !c->widget) return missing(panel);
+    if (!c || !c->widget) return missingControl(panel);
     if (looksOnly(attribute)) {
         c->looks[attribute] = value;
         return 0;
@@ -131,7 +127,7 @@ int SetCtrlAttribute(int panel, int control, int attribute, int value) {
 
 int SetCtrlAttribute(int panel, int control, int attribute, double value) {
     Control* c = findControl(panel, control);
-    if (!c || !c->widget) return missing(panel);
+    if (!c || !c->widget) return missingControl(panel);
     switch (attribute) {
     case ATTR_CTRL_VAL:
         return SetCtrlVal(panel, control, value);
@@ -151,7 +147,7 @@ int SetCtrlAttribute(int panel, int control, int attribute, double value) {
 
 int SetCtrlAttribute(int panel, int control, int attribute, const std::string& value) {
     Control* c = findControl(panel, control);
-    if (!c || !c->widget) return missing(panel);
+    if (!c || !c->widget) return missingControl(panel);
     switch (attribute) {
     case ATTR_CTRL_VAL:
         return SetCtrlVal(panel, control, value);
@@ -172,7 +168,7 @@ int SetCtrlAttribute(int panel, int control, int attribute, const std::string& v
 
 int SetCtrlAttribute(int panel, int control, int attribute, CtrlCallbackPtr value) {
     Control* c = findControl(panel, control);
-    if (!c) return missing(panel);
+    if (!c) return missingControl(panel);
     if (attribute != ATTR_CALLBACK_FUNCTION_POINTER) return UIE_BAD_ATTRIBUTE;
     c->callback = value;
     return 0;
@@ -180,7 +176,7 @@ int SetCtrlAttribute(int panel, int control, int attribute, CtrlCallbackPtr valu
 
 int GetCtrlAttribute(int panel, int control, int attribute, int& value) {
     const Control* c = findControl(panel, control);
-    if (!c || !c->widget) return missing(panel);
+    if (!c || !c->widget) return missingControl(panel);
     if (looksOnly(attribute)) {
         const auto it = c->looks.find(attribute);
         value = it == c->looks.end() ? 0 : it->second;
@@ -226,7 +222,7 @@ int GetCtrlAttribute(int panel, int control, int attribute, int& value) {
 
 int GetCtrlAttribute(int panel, int control, int attribute, double& value) {
     const Control* c = findControl(panel, control);
-    if (!c || !c->widget) return missing(panel);
+    if (!c || !c->widget) return missingControl(panel);
     switch (attribute) {
     case ATTR_CTRL_VAL:
         return GetCtrlVal(panel, control, value);
@@ -257,7 +253,7 @@ int GetCtrlAttribute(int panel, int control, int attribute, double& value) {
 
 int GetCtrlAttribute(int panel, int control, int attribute, std::string& value) {
     const Control* c = findControl(panel, control);
-    if (!c || !c->widget) return missing(panel);
+    if (!c || !c->widget) return missingControl(panel);
     switch (attribute) {
     case ATTR_CTRL_VAL:
         return GetCtrlVal(panel, control, value);

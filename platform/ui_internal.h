@@ -107,6 +107,8 @@ struct MenuBar {
 int newHandle();
 Panel* findPanel(int handle);
 Control* findControl(int panel, int control);
+// The error for a control that is not there: its panel or only the control.
+int missingControl(int panel);
 MenuBar* findMenuBar(int handle);
 Panel& addPanel(std::unique_ptr<Panel> panel);
 std::unique_ptr<Panel> takePanel(int handle);

@@ -11,14 +11,10 @@ using namespace platform::ui_detail;
 
 namespace {
 
-int missing(int panel) {
-    return findPanel(panel) ? UIE_NO_SUCH_CONTROL : UIE_NO_SUCH_PANEL;
-}
-
 QTableWidget* tableOf(int panel, int control, int* error) {
     Control* c = findControl(panel, control);
     if (!c || !c->widget) {
-        *error = missing(panel);
+        *error = missingControl(panel);
         return nullptr;
     }
     if (c->kind != Kind::Table) {
@@ -119,7 +115,7 @@ int appendToListBox(QListWidget* list, int index, const std::string& label, int 
 QListWidget* listBoxOf(int panel, int control, int* error) {
     Control* c = findControl(panel, control);
     if (!c || !c->widget) {
-        *error = missing(panel);
+        *error = missingControl(panel);
         return nullptr;
     }
     if (c->kind != Kind::ListBox) {
@@ -134,7 +130,7 @@ QListWidget* listBoxOf(int panel, int control, int* error) {
 
 int InsertListItem(int panel, int control, int index, const std::string& label, int value) {
     Control* c = findControl(panel, control);
-    if (!c || !c->widget) return missing(panel);
+    if (!c || !c->widget) return missingControl(panel);
     if (c->kind == Kind::ListBox)
         return appendToListBox(static_cast<QListWidget*>(c->widget.data()), index, label, value);
     if (c->kind != Kind::Ring) return UIE_BAD_ATTRIBUTE;
@@ -147,7 +143,7 @@ int InsertListItem(int panel, int control, int index, const std::string& label, 
 
 int GetNumListItems(int panel, int control, int& count) {
     const Control* c = findControl(panel, control);
-    if (!c || !c->widget) return missing(panel);
+    if (!c || !c->widget) return missingControl(panel);
     if (c->kind == Kind::ListBox) {
         count = static_cast<QListWidget*>(c->widget.data())->count();
         return 0;
@@ -159,7 +155,7 @@ int GetNumListItems(int panel, int control, int& count) {
 
 int DeleteListItem(int panel, int control, int index, int count) {
     Control* c = findControl(panel, control);
-    if (!c || !c->widget) return missing(panel);
+    if (!c || !c->widget) return missingControl(panel);
     int items = 0;
     GetNumListItems(panel, control, items);
     if (c->kind != Kind::ListBox && c->kind != Kind::Ring) return UIE_BAD_ATTRIBUTE;

@@ -21,10 +21,6 @@ using namespace platform::ui_detail;
 
 namespace {
 
-int missing(int panel) {
-    return findPanel(panel) ? UIE_NO_SUCH_CONTROL : UIE_NO_SUCH_PANEL;
-}
-
 int setDouble(Control& c, double v);
 
 int setInt(Control& c, int v) {
@@ -116,19 +112,19 @@ int getInt(const Control& c, int& value) {
 
 int SetCtrlVal(int panel, int control, int value) {
     Control* c = findControl(panel, control);
-    if (!c || !c->widget) return missing(panel);
+    if (!c || !c->widget) return missingControl(panel);
     return setInt(*c, value);
 }
 
 int SetCtrlVal(int panel, int control, double value) {
     Control* c = findControl(panel, control);
-    if (!c || !c->widget) return missing(panel);
+    if (!c || !c->widget) return missingControl(panel);
     return setDouble(*c, value);
 }
 
 int SetCtrlVal(int panel, int control, const std::string& value) {
     Control* c = findControl(panel, control);
-    if (!c || !c->widget) return missing(panel);
+    if (!c || !c->widget) return missingControl(panel);
     switch (c->kind) {
     case Kind::String:
         // The field keeps at most its maxLength characters, as if typed.
@@ -146,13 +142,13 @@ int SetCtrlVal(int panel, int control, const std::string& value) {
 
 int GetCtrlVal(int panel, int control, int& value) {
     const Control* c = findControl(panel, control);
-    if (!c || !c->widget) return missing(panel);
+    if (!c || !c->widget) return missingControl(panel);
     return getInt(*c, value);
 }
 
 int GetCtrlVal(int panel, int control, double& value) {
     const Control* c = findControl(panel, control);
-    if (!c || !c->widget) return missing(panel);
+    if (!c || !c->widget) return missingControl(panel);
     if (c->kind == Kind::DoubleNumeric) {
         value = c->value;
         return 0;
@@ -172,7 +168,7 @@ int GetCtrlVal(int panel, int control, float& value) {
 
 int GetCtrlVal(int panel, int control, std::string& value) {
     const Control* c = findControl(panel, control);
-    if (!c || !c->widget) return missing(panel);
+    if (!c || !c->widget) return missingControl(panel);
     QWidget* w = c->widget;
     switch (c->kind) {
     case Kind::String:

@@ -13,12 +13,11 @@
 #include "link/modbus.h"
 #include "link/observador.h"
 #include "tests/app/app_fixture.h"
+#include "tests/common/espera.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QAction>
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QMenu>
 #include <QRegularExpression>
@@ -31,16 +30,7 @@
 namespace {
 
 using plova_test::AppFixture;
-
-bool esperar(const std::function<bool()>& hecho, int limite_ms = 5000) {
-    QElapsedTimer reloj;
-    reloj.start();
-    while (!hecho()) {
-        if (reloj.elapsed() > limite_ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
+using plova_test::esperar;
 
 std::string hex_con_crc(std::vector<uint8_t> b) {
     const uint16_t crc = crc16_modbus(b);

@@ -49,7 +49,7 @@ for n, row in enumerate(rows):
     print()
 )";
 
-using Fila = std::vector<std::string>;
+using FilaCsv = std::vector<std::string>;
 
 class RegistroTest : public AppFixture {
   protected:
@@ -91,14 +91,14 @@ class RegistroTest : public AppFixture {
     }
 
     // The file as Python's csv module reads it: rows of fields.
-    std::vector<Fila> leer_csv() {
+    std::vector<FilaCsv> leer_csv() {
         QProcess python;
         python.start("python3", {"-c", LECTOR, QString::fromStdString(fichero)});
         EXPECT_TRUE(python.waitForFinished(20000));
         EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
         const QStringList lines = QString::fromUtf8(python.readAllStandardOutput()).split('\n');
-        std::vector<Fila> filas;
-        Fila actual;
+        std::vector<FilaCsv> filas;
+        FilaCsv actual;
         for (qsizetype i = 1; i < lines.size(); ++i) {
             if (lines[i].isEmpty()) {
                 if (!actual.empty()) filas.push_back(actual);
@@ -130,7 +130,7 @@ class RegistroTest : public AppFixture {
                QString::asprintf("%02d:%02d", desfase / 60, desfase % 60).toStdString();
     }
 
-    void comprobar_linea(const Fila& f, int ronda, const std::string& hora) {
+    void comprobar_linea(const FilaCsv& f, int ronda, const std::string& hora) {
         ASSERT_EQ(f.size(), 31u);
         EXPECT_EQ(f[0], hora);
         EXPECT_EQ(f[1], "1");
@@ -187,7 +187,7 @@ TEST_F(RegistroTest, EachCompleteCycleIsOneLineWithTheDevicesValuesWhateverTheLo
 
         const auto filas = leer_csv();
         ASSERT_EQ(filas.size(), 4u);
-        const Fila& cabecera = filas[0];
+        const FilaCsv& cabecera = filas[0];
         ASSERT_EQ(cabecera.size(), 31u);
         EXPECT_EQ(cabecera[0], "Date and time");
         EXPECT_EQ(cabecera[1], "Identity");

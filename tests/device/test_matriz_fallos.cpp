@@ -32,7 +32,7 @@ namespace {
 
 using namespace plova_test;
 
-constexpr int ESCLAVO = 1;
+constexpr int ESCLAVO_MATRIZ = 1;
 constexpr int OK = MODBUS_CORRECTO;
 
 enum class Falla {
@@ -236,7 +236,7 @@ class MatrizFallos : public testing::TestWithParam<Celda> {
     // no faulty request has, so a reply of theirs cannot pass for its own.
     int leer_bien() {
         recibo.fill(0);
-        const int r = PLOVA_lectura(Puerto, ESCLAVO, envio, recibo, REG_RELOJ, 4);
+        const int r = PLOVA_lectura(Puerto, ESCLAVO_MATRIZ, envio, recibo, REG_RELOJ, 4);
         if (r == 0) {
             for (int k = 0; k < 4; ++k)
                 EXPECT_EQ(registro_leido(recibo, k), disp.modelo.reg(REG_RELOJ + k)) << k;
@@ -301,7 +301,7 @@ class MatrizFallos : public testing::TestWithParam<Celda> {
     int transaccion_lectura() {
         std::array<uint8_t, TAM_ENVIO> peticion{};
         std::array<uint8_t, TAM_RECIBO> respuesta{};
-        Veko_Comando_Lectura(ESCLAVO, FC_LEER_REGISTROS, 2, 8, peticion.data());
+        Veko_Comando_Lectura(ESCLAVO_MATRIZ, FC_LEER_REGISTROS, 2, 8, peticion.data());
         return Veko_Transmitir_Modbus(Puerto, peticion, 6, respuesta, 16, var_TCP_Puerto, var_IP);
     }
 
@@ -332,13 +332,13 @@ TEST_P(MatrizFallos, FaultyExchangeThenAGoodOneOnTheSameLink) {
     const Paso pasos[] = {
         {"transaction, read of 2-9", c.transaccion, [this] { return transaccion_lectura(); }},
         {"PLOVA_lectura of 2-9", c.lectura,
-         [] { return PLOVA_lectura(Puerto, ESCLAVO, envio, recibo, 2, 8); }},
+         [] { return PLOVA_lectura(Puerto, ESCLAVO_MATRIZ, envio, recibo, 2, 8); }},
         {"PLOVA_escritura of register 3", c.escritura,
-         [] { return PLOVA_escritura(Puerto, ESCLAVO, 9600, recibo, REG_BAUDIOS, 1); }},
+         [] { return PLOVA_escritura(Puerto, ESCLAVO_MATRIZ, 9600, recibo, REG_BAUDIOS, 1); }},
         {"PLOVA_grabar of the SO", c.grabar,
          [] {
              poner_float(envio, 0, 1000.0f);
-             return PLOVA_grabar(Puerto, ESCLAVO, envio, recibo, REG_SO, NUM_SO);
+             return PLOVA_grabar(Puerto, ESCLAVO_MATRIZ, envio, recibo, REG_SO, NUM_SO);
          }},
     };
     for (const Paso& paso : pasos) {

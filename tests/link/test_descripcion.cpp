@@ -46,10 +46,10 @@ const Vocabulario& vocabulario() {
 
 constexpr auto TX = SucesoEnlace::Enviada;
 constexpr auto RX = SucesoEnlace::Recibida;
-constexpr auto RTU = Entramado::Rtu;
-constexpr auto MBAP = Entramado::Mbap;
+constexpr auto RTU_DESCRITA = Entramado::Rtu;
+constexpr auto MBAP_DESCRITA = Entramado::Mbap;
 
-struct Caso {
+struct CasoDescripcion {
     const char* que;
     SucesoEnlace sentido;
     Entramado entramado;
@@ -65,90 +65,90 @@ const Bytes GRABAR = con_crc({0x01, 0x10, 0x01, 0x00, 0x00, 0x02, 0x04, 0x00, 0x
 // The first Modbus TCP frame after a connect: device 1, read 8 from register 2.
 const Bytes LEER_MBAP = {0x00, 0x01, 0x00, 0x00, 0x00, 0x06, 0x01, 0x03, 0x00, 0x02, 0x00, 0x08};
 
-std::vector<Caso> casos() {
-    std::vector<Caso> c = {
+std::vector<CasoDescripcion> casos() {
+    std::vector<CasoDescripcion> c = {
         {"read request (published frame)",
          TX,
-         RTU,
+         RTU_DESCRITA,
          {0x01, 0x03, 0x00, 0x02, 0x00, 0x08, 0xE5, 0xCC},
          {},
          "identity 1, Read Holding Registers (3), register 2, count 8"},
-        {"read reply", RX, RTU, LEIDO, LEER,
+        {"read reply", RX, RTU_DESCRITA, LEIDO, LEER,
          "identity 1, Read Holding Registers (3), register 2, values 10 258"},
         {"read reply with no request before it",
          RX,
-         RTU,
+         RTU_DESCRITA,
          LEIDO,
          {},
          "identity 1, Read Holding Registers (3), values 10 258"},
         {"write one",
          TX,
-         RTU,
+         RTU_DESCRITA,
          con_crc({0x01, 0x06, 0x00, 0x3C, 0x12, 0x34}),
          {},
          "identity 1, Write Single Register (6), register 60, values 4660"},
-        {"write one echo", RX, RTU, con_crc({0x01, 0x06, 0x00, 0x3C, 0x12, 0x34}),
+        {"write one echo", RX, RTU_DESCRITA, con_crc({0x01, 0x06, 0x00, 0x3C, 0x12, 0x34}),
          con_crc({0x01, 0x06, 0x00, 0x3C, 0x12, 0x34}),
          "identity 1, Write Single Register (6), register 60, values 4660"},
         {"write multiple",
          TX,
-         RTU,
+         RTU_DESCRITA,
          GRABAR,
          {},
          "identity 1, Write Multiple Registers (16), register 256, count 2, values 1 2"},
-        {"write multiple reply", RX, RTU, con_crc({0x01, 0x10, 0x01, 0x00, 0x00, 0x02}), GRABAR,
-         "identity 1, Write Multiple Registers (16), register 256, count 2"},
+        {"write multiple reply", RX, RTU_DESCRITA, con_crc({0x01, 0x10, 0x01, 0x00, 0x00, 0x02}),
+         GRABAR, "identity 1, Write Multiple Registers (16), register 256, count 2"},
         {"broadcast write",
          TX,
-         RTU,
+         RTU_DESCRITA,
          con_crc({0x00, 0x06, 0x00, 0x02, 0x00, 0x07}),
          {},
          "identity 0, Write Single Register (6), register 2, values 7"},
-        {"bad CRC", RX, RTU, crc_danado(LEIDO), LEER,
+        {"bad CRC", RX, RTU_DESCRITA, crc_danado(LEIDO), LEER,
          "identity 1, Read Holding Registers (3), register 2, values 10 258, CRC error"},
-        {"reply cut short", RX, RTU, con_crc({0x01, 0x03, 0x04, 0x00, 0x0A}), LEER,
+        {"reply cut short", RX, RTU_DESCRITA, con_crc({0x01, 0x03, 0x04, 0x00, 0x0A}), LEER,
          "identity 1, Read Holding Registers (3), register 2, values 10, incomplete frame"},
-        {"two bytes only", RX, RTU, {0x01, 0x03}, LEER, "incomplete frame"},
-        {"another device answers", RX, RTU, con_crc({0x02, 0x03, 0x04, 0x00, 0x0A, 0x01, 0x02}),
-         LEER,
+        {"two bytes only", RX, RTU_DESCRITA, {0x01, 0x03}, LEER, "incomplete frame"},
+        {"another device answers", RX, RTU_DESCRITA,
+         con_crc({0x02, 0x03, 0x04, 0x00, 0x0A, 0x01, 0x02}), LEER,
          "identity 2, Read Holding Registers (3), register 2, values 10 258, does not answer the "
          "request"},
         {"function with no standard name",
          TX,
-         RTU,
+         RTU_DESCRITA,
          con_crc({0x01, 0x41, 0x00}),
          {},
          "identity 1, function 65"},
         {"Modbus TCP request",
          TX,
-         MBAP,
+         MBAP_DESCRITA,
          LEER_MBAP,
          {},
          "transaction 1, identity 1, Read Holding Registers (3), register 2, count 8"},
         {"Modbus TCP exception",
          RX,
-         MBAP,
+         MBAP_DESCRITA,
          {0x00, 0x01, 0x00, 0x00, 0x00, 0x03, 0x01, 0x83, 0x02},
          LEER_MBAP,
          "transaction 1, identity 1, Read Holding Registers (3), exception 2 Illegal Data "
          "Address"},
         {"Modbus TCP reply to another transaction",
          RX,
-         MBAP,
+         MBAP_DESCRITA,
          {0x00, 0x07, 0x00, 0x00, 0x00, 0x03, 0x01, 0x83, 0x02},
          LEER_MBAP,
          "transaction 7, identity 1, Read Holding Registers (3), exception 2 Illegal Data "
          "Address, does not answer the request"},
         {"Modbus TCP length that disagrees",
          RX,
-         MBAP,
+         MBAP_DESCRITA,
          {0x00, 0x01, 0x00, 0x00, 0x00, 0x09, 0x01, 0x83, 0x02},
          LEER_MBAP,
          "transaction 1, identity 1, Read Holding Registers (3), exception 2 Illegal Data "
          "Address, incomplete frame"},
         {"Modbus TCP header only",
          RX,
-         MBAP,
+         MBAP_DESCRITA,
          {0x00, 0x01, 0x00, 0x00, 0x00},
          LEER_MBAP,
          "incomplete frame"},
@@ -167,7 +167,7 @@ std::vector<Caso> casos() {
                              "Gateway Target Device Failed to Respond"};
     for (uint8_t codigo = 1; codigo <= 11; ++codigo) {
         const std::string nombre = nombres[codigo - 1];
-        c.push_back({"exception", RX, RTU, con_crc({0x01, 0x86, codigo}),
+        c.push_back({"exception", RX, RTU_DESCRITA, con_crc({0x01, 0x86, codigo}),
                      con_crc({0x01, 0x06, 0x00, 0x02, 0x00, 0x05}),
                      "identity 1, Write Single Register (6), exception " + std::to_string(codigo) +
                          (nombre.empty() ? "" : " " + nombre)});
@@ -176,7 +176,7 @@ std::vector<Caso> casos() {
 }
 
 TEST(Descripcion, TablaDeTramas) {
-    for (const Caso& c : casos()) {
+    for (const CasoDescripcion& c : casos()) {
         SCOPED_TRACE(c.que + (" " + hex_trama(c.trama)));
         EXPECT_EQ(describir_trama(c.sentido, c.entramado, c.trama, c.previa, vocabulario()),
                   c.esperado);
@@ -189,13 +189,13 @@ TEST(Descripcion, SucesosQueNoSonTramas) {
         std::string esperado;
     };
     const Fila filas[] = {
-        {{SucesoEnlace::SinRespuesta, RTU, {}, 2.0}, "no answer after 2.0 s"},
-        {{SucesoEnlace::SinRespuesta, MBAP, {}, 10.0}, "no answer after 10.0 s"},
-        {{SucesoEnlace::Desconexion, MBAP, {}, 0}, "connection closed"},
-        {{SucesoEnlace::NoEnviada, RTU, LEER, 0},
+        {{SucesoEnlace::SinRespuesta, RTU_DESCRITA, {}, 2.0}, "no answer after 2.0 s"},
+        {{SucesoEnlace::SinRespuesta, MBAP_DESCRITA, {}, 10.0}, "no answer after 10.0 s"},
+        {{SucesoEnlace::Desconexion, MBAP_DESCRITA, {}, 0}, "connection closed"},
+        {{SucesoEnlace::NoEnviada, RTU_DESCRITA, LEER, 0},
          "identity 1, Read Holding Registers (3), register 2, count 2, the request could not be "
          "sent"},
-        {{SucesoEnlace::Descartada, RTU, LEIDO, 0},
+        {{SucesoEnlace::Descartada, RTU_DESCRITA, LEIDO, 0},
          "identity 1, Read Holding Registers (3), register 2, values 10 258"},
     };
     for (const Fila& f : filas) {
@@ -207,10 +207,10 @@ TEST(Descripcion, SucesosQueNoSonTramas) {
 TEST(Descripcion, HexYFuncion) {
     EXPECT_EQ(hex_trama(Bytes{0x01, 0x83, 0x0A, 0xFF}), "01 83 0A FF");
     EXPECT_EQ(hex_trama(Bytes{}), "");
-    EXPECT_EQ(funcion_trama(RTU, Bytes{0x01, 0x83, 0x02}), 3);
-    EXPECT_EQ(funcion_trama(MBAP, LEER_MBAP), 3);
-    EXPECT_EQ(funcion_trama(RTU, Bytes{0x01}), -1);
-    EXPECT_EQ(funcion_trama(MBAP, Bytes{0, 1, 0, 0, 0, 6, 1}), -1);
+    EXPECT_EQ(funcion_trama(RTU_DESCRITA, Bytes{0x01, 0x83, 0x02}), 3);
+    EXPECT_EQ(funcion_trama(MBAP_DESCRITA, LEER_MBAP), 3);
+    EXPECT_EQ(funcion_trama(RTU_DESCRITA, Bytes{0x01}), -1);
+    EXPECT_EQ(funcion_trama(MBAP_DESCRITA, Bytes{0, 1, 0, 0, 0, 6, 1}), -1);
 }
 
 } // namespace

@@ -23,7 +23,7 @@ namespace {
 
 using namespace plova_test;
 
-constexpr uint8_t RELLENO = 0xEE;
+constexpr uint8_t RELLENO_MALFORMADAS = 0xEE;
 constexpr int PRIMERO = 2;
 constexpr int CANTIDAD = 8; // a good read reply carries 16 data bytes
 constexpr size_t MAX_LONGITUD = 300;
@@ -81,13 +81,13 @@ class Malformadas : public testing::Test {
     // must give and returns the result.
     int intercambio(Via via, const Caso& c, std::vector<uint8_t>& respuesta) {
         // A fresh allocation of exactly this size, so that any write past it is caught.
-        respuesta = std::vector<uint8_t>(c.tam_respuesta, RELLENO);
+        respuesta = std::vector<uint8_t>(c.tam_respuesta, RELLENO_MALFORMADAS);
         Veko_Comando_Lectura(1, FC_LEER_REGISTROS, PRIMERO, CANTIDAD, peticion.data());
         const int r = Veko_Transmitir_Modbus(Puerto, peticion, 6, respuesta, 2 * CANTIDAD,
                                              var_TCP_Puerto, var_IP);
         EXPECT_NE(r, 0);
         if (r != MODBUS_CORRECTO && r != MODBUS_EXCEPCION) {
-            EXPECT_EQ(respuesta, std::vector<uint8_t>(c.tam_respuesta, RELLENO))
+            EXPECT_EQ(respuesta, std::vector<uint8_t>(c.tam_respuesta, RELLENO_MALFORMADAS))
                 << nombre(via) << " " << c.que << " " << c.longitud;
         }
         return r;
@@ -306,7 +306,7 @@ TEST_F(Malformadas, SerialExceptionAndItsCorruptions) {
         ASSERT_EQ(abrir(Via::Serie, 0), 0);
         pausas.reiniciar();
         // Expected length 2: function 14 would then have a remainder of -1.
-        respuesta = std::vector<uint8_t>(256, RELLENO);
+        respuesta = std::vector<uint8_t>(256, RELLENO_MALFORMADAS);
         Veko_Comando_Lectura(1, FC_LEER_REGISTROS, PRIMERO, CANTIDAD, peticion.data());
         const int r =
             Veko_Transmitir_Modbus(Puerto, peticion, 6, respuesta, 2, var_TCP_Puerto, var_IP);

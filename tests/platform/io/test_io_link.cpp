@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kPort = 7;
+constexpr int kPuertoModulo = 7;
 
 // Standard error into a file while it lives.
 class StderrToFile {
@@ -65,14 +65,14 @@ TEST_F(IoLinkModule, UnloadableModuleFailsEveryOperationAndSaysWhyOnce) {
             uint8_t byte = 0;
             unsigned handle = 0;
             for (int round = 0; round < 2; ++round) {
-                EXPECT_EQ(OpenComConfig(kPort, "/dev/null", 9600, 2, 8, 1, 512, 512),
+                EXPECT_EQ(OpenComConfig(kPuertoModulo, "/dev/null", 9600, 2, 8, 1, 512, 512),
                           RS232_CANNOT_OPEN);
-                EXPECT_EQ(ComWrt(kPort, &byte, 1), RS232_NOT_OPEN);
-                EXPECT_EQ(ComRd(kPort, &byte, 1), RS232_NOT_OPEN);
-                EXPECT_EQ(SetComTime(kPort, 1.0), RS232_NOT_OPEN);
-                EXPECT_EQ(FlushInQ(kPort), RS232_NOT_OPEN);
-                EXPECT_EQ(FlushOutQ(kPort), RS232_NOT_OPEN);
-                EXPECT_EQ(CloseCom(kPort), RS232_NOT_OPEN);
+                EXPECT_EQ(ComWrt(kPuertoModulo, &byte, 1), RS232_NOT_OPEN);
+                EXPECT_EQ(ComRd(kPuertoModulo, &byte, 1), RS232_NOT_OPEN);
+                EXPECT_EQ(SetComTime(kPuertoModulo, 1.0), RS232_NOT_OPEN);
+                EXPECT_EQ(FlushInQ(kPuertoModulo), RS232_NOT_OPEN);
+                EXPECT_EQ(FlushOutQ(kPuertoModulo), RS232_NOT_OPEN);
+                EXPECT_EQ(CloseCom(kPuertoModulo), RS232_NOT_OPEN);
                 EXPECT_EQ(ConnectToTCPServer(&handle, 1, "127.0.0.1", nullptr, nullptr, 100),
                           TCP_CONNECT_FAILED);
                 EXPECT_EQ(ClientTCPWrite(1, &byte, 1, 100), TCP_INVALID_HANDLE);
@@ -91,8 +91,8 @@ TEST_F(IoLinkModule, UnloadableModuleFailsEveryOperationAndSaysWhyOnce) {
     int master = -1, slave = -1;
     char name[256] = {};
     ASSERT_EQ(::openpty(&master, &slave, name, nullptr, nullptr), 0);
-    EXPECT_EQ(OpenComConfig(kPort, name, 9600, 2, 8, 1, 512, 512), 0);
-    EXPECT_EQ(CloseCom(kPort), 0);
+    EXPECT_EQ(OpenComConfig(kPuertoModulo, name, 9600, 2, 8, 1, 512, 512), 0);
+    EXPECT_EQ(CloseCom(kPuertoModulo), 0);
     ::close(slave);
     ::close(master);
 }

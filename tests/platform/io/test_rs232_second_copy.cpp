@@ -14,7 +14,7 @@ namespace {
 
 using plova_test::ChildProcess;
 
-constexpr int kPort = 7;
+constexpr int kPuertoSegundaCopia = 7;
 
 class PortOfAnotherCopy : public ::testing::Test {
   protected:
@@ -25,7 +25,7 @@ class PortOfAnotherCopy : public ::testing::Test {
         link_ = dir_.filePath("ttyLINK").toStdString();
         ASSERT_TRUE(QFile::link(QString::fromStdString(device_), QString::fromStdString(link_)));
     }
-    void TearDown() override { CloseCom(kPort); }
+    void TearDown() override { CloseCom(kPuertoSegundaCopia); }
 
     // What comes back from the port within a second of sending `bytes`.
     std::string echoOf(const std::string& bytes) {
@@ -48,14 +48,15 @@ TEST_F(PortOfAnotherCopy, IsRefusedByEveryPathAndStaysWithItsHolder) {
 
     for (const std::string& path : {device_, link_}) {
         SCOPED_TRACE(path);
-        EXPECT_EQ(OpenComConfig(kPort, path, 9600, 2, 8, 1, 4096, 4096), RS232_CANNOT_OPEN);
-        EXPECT_EQ(CloseCom(kPort), RS232_NOT_OPEN);
+        EXPECT_EQ(OpenComConfig(kPuertoSegundaCopia, path, 9600, 2, 8, 1, 4096, 4096),
+                  RS232_CANNOT_OPEN);
+        EXPECT_EQ(CloseCom(kPuertoSegundaCopia), RS232_NOT_OPEN);
         EXPECT_EQ(echoOf("still mine"), "still mine") << "every byte still reaches the holder";
     }
 
     // A holder killed outright leaves nothing that keeps the port taken.
     holder.kill();
-    EXPECT_EQ(OpenComConfig(kPort, link_, 9600, 2, 8, 1, 4096, 4096), 0);
+    EXPECT_EQ(OpenComConfig(kPuertoSegundaCopia, link_, 9600, 2, 8, 1, 4096, 4096), 0);
 }
 
 } // namespace
