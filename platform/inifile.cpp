@@ -8,7 +8,9 @@
 #include <optional>
 #include <vector>
 
-namespace {
+// Named rather than anonymous: IniFile, the handle the header declares,
+// holds these types.
+namespace ini_detail {
 
 constexpr std::size_t kMaxLineLength = 255;
 // Far beyond any language file; a larger file is refused rather than read.
@@ -219,7 +221,9 @@ std::string decodeEscapes(const std::string& raw) {
     return text;
 }
 
-} // namespace
+} // namespace ini_detail
+
+using namespace ini_detail;
 
 struct IniFile {
     std::vector<Section> sections;
