@@ -59,6 +59,13 @@ constexpr int ATTR_INTERVAL = 1270;
 constexpr int ATTR_ENABLED = 1271;
 // Table: how many rows are in use; rows beyond it are shown greyed.
 constexpr int ATTR_TABLE_ROWS_IN_USE = 1521;
+// Not a run-time attribute, our own: the control halts or leaves (a Stop,
+// an exit or close, a Cancel, a Pause). A press on it made while a callback
+// runs is held and shown waiting; a press on any other control then is
+// dropped. A panel's exit control (its frame close) always halts. Set from
+// the resource's `halts` property, and by the program when the control's
+// meaning changes (a Stop that now reads Resume no longer halts).
+constexpr int ATTR_HALTS = 20001;
 // Looks-only attributes accepted and ignored (frame and display options).
 constexpr int ATTR_LOOKS_599 = 599;
 constexpr int ATTR_LOOKS_600 = 600;

@@ -113,6 +113,10 @@ int SetCtrlAttribute(int panel, int control, int attribute, int value) {
         if (!timer) return UIE_BAD_ATTRIBUTE;
         setTimerState(*c, c->interval, value != 0);
         return 0;
+    case ATTR_HALTS:
+        if (timer) return UIE_BAD_ATTRIBUTE;
+        c->halts = value != 0;
+        return 0;
     case ATTR_TABLE_ROWS_IN_USE: {
         if (c->kind != Kind::Table || value < 0) return UIE_BAD_ATTRIBUTE;
         const int rows = static_cast<QTableWidget*>(c->widget.data())->rowCount();
@@ -209,6 +213,10 @@ int GetCtrlAttribute(int panel, int control, int attribute, int& value) {
     case ATTR_ENABLED:
         if (!timer) return UIE_BAD_ATTRIBUTE;
         value = c->enabled ? 1 : 0;
+        return 0;
+    case ATTR_HALTS:
+        if (timer) return UIE_BAD_ATTRIBUTE;
+        value = c->halts ? 1 : 0;
         return 0;
     case ATTR_TABLE_ROWS_IN_USE:
         if (c->kind != Kind::Table) return UIE_BAD_ATTRIBUTE;

@@ -58,6 +58,7 @@ struct Control {
     QString fileAccessibleName;
 
     bool dirty = false; // the operator edited it since the last commit or set
+    bool halts = false; // ATTR_HALTS
 
     QString onText, offText; // switch
 

@@ -117,6 +117,7 @@ bool timerControl(Control& c, QWidget* w, QString* why) {
 // Decides the control kind from the widget class and its properties.
 bool classify(Control& c, QString* why) {
     QWidget* w = c.widget;
+    c.halts = w->property("halts").toBool();
     if (auto* button = qobject_cast<QPushButton*>(w)) {
         c.onText = button->property("onText").toString();
         c.offText = button->property("offText").toString();
