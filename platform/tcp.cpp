@@ -4,8 +4,7 @@
 #include "platform/tcp.h"
 
 #include "platform/io_link_loader.h"
-
-#include <QCoreApplication>
+#include "platform/util.h"
 
 #include <map>
 
@@ -44,7 +43,7 @@ int ClientTCPRead(unsigned handle, void* buffer, int count, int timeoutMs) {
 }
 
 int ProcessTCPEvents() {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    platform::processEventsWithoutInput();
     return 0;
 }
 

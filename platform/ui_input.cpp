@@ -2,8 +2,17 @@
 // window frame's close. During a wait the window repaints with a busy cursor
 // and takes no input: nothing the operator types, scrolls or opens acts
 // inside an exchange. Only a click or a key activation of a push button is
-// taken, as a press that waits for the running callback (ui_presses.cpp); the
-// event itself still goes nowhere, so no focus moves and no editor finishes.
+// taken, as a press that the rules of ui_presses.cpp hold or drop; the event
+// itself still goes nowhere, so no focus moves and no editor finishes.
+//
+// The waits let the window system's input in as it arrives, and it is
+// stopped here, at the window it comes to, before Qt hands it on. Qt's own
+// way of keeping input out of a local loop (ExcludeUserInputEvents) only
+// postpones it: the X server's pointer and keys then come out whenever the
+// next loop happens to look, which may be after the exchange, in the error
+// popup that blocks the panel, or not until the next exchange. A click made
+// during a wait was kept or lost depending on what else the window system
+// had to say meanwhile (another window repainting, a pointer move).
 #include "platform/ui_internal.h"
 #include "platform/util.h"
 
@@ -13,6 +22,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QShortcutEvent>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -58,9 +68,11 @@ bool isSpace(const QKeyEvent* k) {
     return k->key() == Qt::Key_Space && !k->isAutoRepeat();
 }
 
-// Shown down, as a pressed button is; released after the wait, Qt clicks it.
+// Shown down, as a pressed button is, when its press will be held; released
+// after the wait, Qt clicks it. A button whose press would be dropped does
+// not go down: the operator sees that it did not take.
 void arm(QPushButton* b) {
-    b->setDown(true);
+    if (haltingControl(b)) b->setDown(true);
 }
 
 // Turns a click or key activation on a push button into the click Qt would
@@ -125,6 +137,41 @@ bool frameClose(QObject* watched, QCloseEvent* event) {
     return true;
 }
 
+QWidget* topLevelOf(const QWindow* window) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->windowHandle() == window) return w;
+    return nullptr;
+}
+
+// Input the window system brings to a window: the widget Qt would hand it
+// to (the one under the pointer, or the focus widget for a key), in that
+// widget's own coordinates.
+void takeAtWindow(const QWindow* window, QEvent* event) {
+    QWidget* top = topLevelOf(window);
+    if (!top) return;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick: {
+        const auto* m = static_cast<QMouseEvent*>(event);
+        const QPoint at = m->position().toPoint();
+        QWidget* target = top->childAt(at);
+        if (!target) return;
+        const QPoint local = target->mapFrom(top, at);
+        QMouseEvent mapped(m->type(), QPointF(local), m->scenePosition(), m->globalPosition(),
+                           m->button(), m->buttons(), m->modifiers());
+        takeAsPress(target, &mapped);
+        break;
+    }
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        if (QWidget* focus = top->focusWidget()) takeAsPress(focus, event);
+        break;
+    default:
+        break;
+    }
+}
+
 class InputRules : public QObject {
   public:
     using QObject::QObject;
@@ -135,7 +182,10 @@ class InputRules : public QObject {
             // Not claimed by the focused editor: a button's mnemonic may
             // still come as a shortcut, taken below like a click.
             if (event->type() == QEvent::ShortcutOverride) event->ignore();
-            takeAsPress(watched, event);
+            if (watched->isWidgetType())
+                takeAsPress(watched, event);
+            else if (auto* window = qobject_cast<QWindow*>(watched))
+                takeAtWindow(window, event);
             return true;
         }
         return false;

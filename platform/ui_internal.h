@@ -162,6 +162,9 @@ void dropHeldPresses(int panel);
 bool pressHeld();
 // Runs the oldest held press that may run now; false when none did.
 bool runHeldPress();
+// Whether `w` is a control that halts or leaves, whose press made while a
+// callback runs is held rather than dropped.
+bool haltingControl(const QWidget* w);
 // True when a modal window other than the one holding `w` is up.
 bool blockedByModal(const QWidget* w);
 

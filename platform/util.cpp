@@ -83,9 +83,8 @@ bool sleepWithoutLoop(const QDeadlineTimer& end, const std::function<bool()>& un
 // The last stretch of a wait, to its precise end: events are still dealt
 // with between the short steps.
 bool finishWait(const QDeadlineTimer& end, const std::function<bool()>& until) {
-    constexpr auto kFlags = QEventLoop::ExcludeUserInputEvents;
     for (;;) {
-        QCoreApplication::processEvents(kFlags);
+        QCoreApplication::processEvents();
         if (until && until()) return true;
         if (end.hasExpired()) return false;
         std::this_thread::sleep_for(
@@ -164,10 +163,9 @@ bool delayUntil(double seconds, const std::function<bool()>& until) {
 bool waitWithoutInput(double seconds, const std::function<bool()>& until) {
     if (until && until()) return true;
     const auto length = toDuration(seconds);
-    constexpr auto kFlags = QEventLoop::ExcludeUserInputEvents;
     if (length.count() == 0) {
-        // No pause: only what is already pending, too short for a busy cursor.
-        if (QCoreApplication::instance() != nullptr) QCoreApplication::processEvents(kFlags);
+        // No pause: only what is already pending.
+        processEventsWithoutInput();
         return until && until();
     }
     BusyScope busy;
@@ -187,11 +185,19 @@ bool waitWithoutInput(double seconds, const std::function<bool()>& until) {
         if (until) poll.start(kPollMs);
         // `until` is looked at each time the loop has dealt with what woke it.
         while (!timedOut) {
-            QCoreApplication::processEvents(kFlags | QEventLoop::WaitForMoreEvents);
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             if (until && until()) return true;
         }
     }
     return finishWait(end, until);
+}
+
+void processEventsWithoutInput() {
+    if (QCoreApplication::instance() == nullptr) return;
+    // The user input among them meets the rules of a wait (the busy hooks),
+    // rather than being postponed by Qt to whichever loop looks next.
+    BusyScope busy;
+    QCoreApplication::processEvents();
 }
 
 void setBusyHooks(BusyHooks hooks) {

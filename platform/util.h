@@ -53,6 +53,10 @@ bool delayUntil(double seconds, const std::function<bool()>& until);
 // the events already pending. Returns true when `until` ended the wait.
 bool waitWithoutInput(double seconds, const std::function<bool()>& until = {});
 
+// Deals with the events already pending as a wait does: user input among
+// them goes through the busy hooks' rules, never to a control directly.
+void processEventsWithoutInput();
+
 // Hooks the GUI layer installs so that waits show a busy cursor and swallow
 // user input; unset (no GUI) they do nothing.
 struct BusyHooks {

@@ -1,8 +1,9 @@
 // Presses the operator makes while the program waits for a device that
 // answers late, by mouse, keyboard or the accessibility interface: nothing
-// runs inside the exchange, the press is carried out once it is over. On the
-// measurement panel Stop and Exit act after the exchange under way, and after
-// an error popup the operator has a moment to stop the measuring.
+// runs inside the exchange; a press on Stop or Exit is carried out once it is
+// over, any other is dropped. On the measurement panel Stop and Exit act
+// after the exchange under way, and after an error popup the operator has a
+// moment to stop the measuring.
 // Qt's QWidget is declared before the platform seams name it.
 #include <QWidget>
 
@@ -102,8 +103,9 @@ class PulsacionesTest : public AppFixture {
 };
 
 // Send ID pressed while the panel reads the device: the reads go out and come
-// back whole, then the identity the device reported is sent.
-TEST_F(PulsacionesTest, SendIdPressedDuringTheReadsIsSentAfterThem) {
+// back whole, and the press is dropped: it was aimed at values the reads were
+// about to replace, and nothing is written that the operator did not see.
+TEST_F(PulsacionesTest, SendIdPressedDuringTheReadsIsDropped) {
     openTcpLink(false);
     model.setReg(0, 0x1234);
     model.setReg(1, 0x5678);
@@ -112,14 +114,20 @@ TEST_F(PulsacionesTest, SendIdPressedDuringTheReadsIsSentAfterThem) {
         server.clearRequests();
         popups.clear();
         slave.setFault(sim::Fault::Delayed, -1, RETRASO_MS);
+        bool pulsado = false;
         cuando([this] { return !server.requests().empty(); },
-               [&] { pulsar(panel_salidas, CONFIG_SEND_ID, via.via); });
+               [&] {
+                   pulsar(panel_salidas, CONFIG_SEND_ID, via.via);
+                   pulsado = true;
+               });
         clic(panel_principal, MAIN_CONFIG); // configurar runs within the click
         ASSERT_GT(panel_salidas, 0);
-        EXPECT_TRUE(OperatorPressPending(panel_salidas));
+        EXPECT_TRUE(pulsado);
+        EXPECT_FALSE(OperatorPressPending(panel_salidas));
+        asentar(300); // the accessible press clicks a moment after it is made
 
-        auto r = wireRequests();
-        EXPECT_EQ(r.size(), 4u) << "nothing but the four reads while they run";
+        const auto r = wireRequests();
+        EXPECT_EQ(r.size(), 4u) << "nothing but the four reads";
         for (const auto& q : r)
             EXPECT_EQ(q.function, 3);
         EXPECT_TRUE(popups.empty());
@@ -128,16 +136,8 @@ TEST_F(PulsacionesTest, SendIdPressedDuringTheReadsIsSentAfterThem) {
         GetCtrlVal(panel_salidas, CONFIG_ID, id);
         EXPECT_EQ(serie, 12345678);
         EXPECT_EQ(id, 1);
-
-        EXPECT_TRUE(esperar([this] { return !popups.empty(); })) << "the press was lost";
-        r = wireRequests();
-        ASSERT_EQ(r.size(), 5u);
-        EXPECT_EQ(r[4].function, 6);
-        EXPECT_EQ(r[4].word(0), 2);
-        EXPECT_EQ(r[4].word(2), 1);
-        ASSERT_EQ(popups.size(), 1u);
-        EXPECT_EQ(popups[0].title, texto_etiqueta(1));
-        EXPECT_EQ(noAnswerPopups(), 0);
+        EXPECT_FALSE(
+            platform::controlWidget(panel_salidas, CONFIG_SEND_ID)->property("down").toBool());
         slave.setFault(sim::Fault::None);
         commit(panel_salidas, CONFIG_EXIT);
     }

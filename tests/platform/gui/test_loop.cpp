@@ -179,11 +179,12 @@ TEST_F(GuiTest, InstalledPopupIsModalUntilDiscarded) {
     EXPECT_TRUE(platform::panelWidget(main)->isVisible());
 }
 
-// The click comes as the window system would deliver it, queued while the
-// wait runs.
+// The click (on a control that halts, whose press is held) comes as the
+// window system would deliver it, queued while the wait runs.
 TEST_F(GuiTest, BusyWaitShowsBusyCursorAndHoldsAClickUntilItEnds) {
     const int panel = load(kKindsPanel);
     DisplayPanel(panel);
+    ASSERT_EQ(SetCtrlAttribute(panel, BUTTON, ATTR_HALTS, 1), 0);
     QWidget* button = platform::controlWidget(panel, BUTTON);
     const QPoint centre = button->rect().center();
     const QPointF local(centre), global(button->mapToGlobal(centre));

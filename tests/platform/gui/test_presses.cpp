@@ -1,8 +1,10 @@
-// The operator's presses while a callback runs: held whatever their road,
-// carried out once the callback has returned (one at a time, in order, once
-// per control), dropped when their control can no longer be pressed or a
-// modal window blocks it; other input during a wait goes nowhere. Timer
-// intervals from the end of their callback, and the pause after a popup.
+// The operator's presses while a callback runs, whatever their road: one on a
+// control that halts or leaves is held, shown down, and carried out once the
+// callback has returned (one at a time, in order, once per control), or
+// dropped when its control can no longer be pressed, a modal window blocks
+// it, or it no longer means what was pressed; any other press is dropped;
+// other input during a wait goes nowhere. Timer intervals from the end of
+// their callback, and the pause after a popup.
 #include "tests/platform/gui/gui_fixture.h"
 
 #include "platform/ui_seams.h"
@@ -101,39 +103,55 @@ class PressTest : public GuiTest {
     }
 };
 
-TEST_F(PressTest, PressDuringAWaitRunsOnceTheCallbackHasReturned) {
-    for (const Road& road : kRoads) {
-        SCOPED_TRACE(road.name);
-        log.clear();
-        during = [&] { road.press(widget(BUTTON)); };
-        enough = [&] { return OperatorPressPending(panel); };
-        bool pendingAtEnd = false;
-        after = [&] { pendingAtEnd = OperatorPressPending(panel); };
-        runBusyCallback();
-        EXPECT_EQ(insideWait, std::vector<std::string>{"commit 3"}) << "nothing ran inside";
-        EXPECT_TRUE(pendingAtEnd);
-        drain(2);
-        EXPECT_EQ(log, (std::vector<std::string>{"commit 3", "commit 1"}));
-        EXPECT_FALSE(OperatorPressPending(panel));
-        EXPECT_FALSE(widget(BUTTON)->property("down").toBool());
+TEST_F(PressTest, HaltingPressDuringAWaitIsHeldShownDownOtherPressesAreDropped) {
+    for (const bool halts : {true, false}) {
+        ASSERT_EQ(SetCtrlAttribute(panel, BUTTON, ATTR_HALTS, halts ? 1 : 0), 0);
+        for (const Road& road : kRoads) {
+            SCOPED_TRACE(std::string(road.name) + (halts ? ", halting" : ", not halting"));
+            log.clear();
+            during = [&] { road.press(widget(BUTTON)); };
+            // The accessible press clicks a moment after it is made.
+            enough = [&] { return OperatorPressPending(panel); };
+            waitSeconds = 0.3;
+            bool pendingAtEnd = false, downAtEnd = false;
+            after = [&] {
+                pendingAtEnd = OperatorPressPending(panel);
+                downAtEnd = widget(BUTTON)->property("down").toBool();
+            };
+            runBusyCallback();
+            EXPECT_EQ(insideWait, std::vector<std::string>{"commit 3"}) << "nothing ran inside";
+            EXPECT_EQ(pendingAtEnd, halts);
+            EXPECT_EQ(downAtEnd, halts) << "a held press is shown waiting, a dropped one not";
+            drain(halts ? 2 : 1);
+            const std::vector<std::string> expected =
+                halts ? std::vector<std::string>{"commit 3", "commit 1"}
+                      : std::vector<std::string>{"commit 3"};
+            EXPECT_EQ(log, expected);
+            EXPECT_FALSE(OperatorPressPending(panel));
+            EXPECT_FALSE(widget(BUTTON)->property("down").toBool());
+        }
     }
 }
 
-TEST_F(PressTest, ShortcutFrameCloseAndMenuActionAreHeldToo) {
+// The panel's exit control halts whatever its resource says; a mnemonic
+// takes the button's road; a menu choice never halts a callback.
+TEST_F(PressTest, ShortcutAndFrameCloseAreHeldAMenuActionIsDropped) {
     const int bar = LoadMenuBar(panel, kFile, kMenuBar);
     ASSERT_GT(bar, 0);
     recorder().onMenu = [this](int, int item) { log.push_back("menu " + std::to_string(item)); };
+    ASSERT_EQ(SetCtrlAttribute(panel, BUTTON, ATTR_HALTS, 1), 0);
     const struct {
         const char* name;
         std::function<void()> press;
-        std::string expected;
+        std::vector<std::string> expected;
     } rows[] = {
-        {"mnemonic", [&] { QTest::keyClick(widget(BUTTON), Qt::Key_P, Qt::AltModifier); },
-         "commit 1"},
-        {"frame close", [&] { platform::panelWidget(panel)->close(); }, "commit 15"},
+        {"mnemonic",
+         [&] { QTest::keyClick(widget(BUTTON), Qt::Key_P, Qt::AltModifier); },
+         {"commit 3", "commit 1"}},
+        {"frame close", [&] { platform::panelWidget(panel)->close(); }, {"commit 3", "commit 15"}},
         {"menu action",
          [&] { platform::panelWidget(panel)->findChild<QAction*>("MENUBAR_INFO")->trigger(); },
-         "menu 5"},
+         {"commit 3"}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -143,8 +161,8 @@ TEST_F(PressTest, ShortcutFrameCloseAndMenuActionAreHeldToo) {
         waitSeconds = 0.2;
         runBusyCallback();
         EXPECT_EQ(insideWait, std::vector<std::string>{"commit 3"});
-        drain(2);
-        EXPECT_EQ(log, (std::vector<std::string>{"commit 3", row.expected}));
+        drain(row.expected.size());
+        EXPECT_EQ(log, row.expected);
     }
 }
 
@@ -191,6 +209,7 @@ TEST_F(PressTest, OtherInputDuringAWaitGoesNowhere) {
 // A double click is one press; presses run in the order made, each as its
 // own callback once the one before has returned, and before a late tick.
 TEST_F(PressTest, HeldPressesRunOnceEachInOrderAndBeforeATick) {
+    ASSERT_EQ(SetCtrlAttribute(panel, BUTTON, ATTR_HALTS, 1), 0);
     recorder().onTick = [this](int p, int c) {
         if (p != panel) return;
         log.push_back("tick " + std::to_string(c));
@@ -234,6 +253,9 @@ TEST_F(PressTest, HeldPressIsDroppedWhenItsControlCanNoLongerBePressed) {
         {"panel hidden", [&] { HidePanel(panel); }, false},
         {"control dimmed", [&] { SetCtrlAttribute(panel, BUTTON, ATTR_DIMMED, 1); }, false},
         {"control hidden", [&] { SetCtrlAttribute(panel, BUTTON, ATTR_VISIBLE, 0); }, false},
+        {"no longer halts", [&] { SetCtrlAttribute(panel, BUTTON, ATTR_HALTS, 0); }, false},
+        {"says something else",
+         [&] { SetCtrlAttribute(panel, BUTTON, ATTR_LABEL_TEXT, std::string("Resume")); }, false},
         {"modal window over it",
          [&] {
              popup = load(kPlainPanel);
@@ -245,6 +267,7 @@ TEST_F(PressTest, HeldPressIsDroppedWhenItsControlCanNoLongerBePressed) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         log.clear();
+        ASSERT_EQ(SetCtrlAttribute(panel, BUTTON, ATTR_HALTS, 1), 0);
         during = [&] { accessiblePress(widget(BUTTON)); };
         enough = [&] { return OperatorPressPending(panel); };
         after = row.change;

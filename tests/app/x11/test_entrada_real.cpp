@@ -1,0 +1,298 @@
+// The operator's presses through a real X server while the program waits for
+// a device that answers late or not at all: pointer clicks and keys injected
+// with XTest reach the program as a technician's do, and the accessibility
+// interface's press action beside them. A press on a control that halts or
+// leaves (Stop, Exit) made during an exchange is shown waiting and acts once
+// that exchange ends; any other press made then is dropped, so nothing is
+// written to the device after a failure the operator was told about.
+// Qt's QWidget is declared before the platform seams name it.
+#include <QWidget>
+
+#include "app/monitor.h"
+#include "link/transaccion.h"
+#include "tests/app/app_fixture.h"
+#include "tests/common/entrada_x.h"
+#include "tests/common/espera.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+
+#include <X11/keysym.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using plova_test::AppFixture;
+using plova_test::asentar;
+using plova_test::EntradaX;
+using plova_test::esperar;
+using plova_test::Via;
+
+enum class Camino { Puntero, Espacio, Intro, Accesible };
+struct CaminoNombrado {
+    Camino camino;
+    const char* nombre;
+};
+constexpr CaminoNombrado CAMINOS[] = {{Camino::Puntero, "X pointer click"},
+                                      {Camino::Espacio, "X Space key"},
+                                      {Camino::Intro, "X Return key"},
+                                      {Camino::Accesible, "accessible press"}};
+
+class EntradaRealTest : public AppFixture {
+  protected:
+    static constexpr int RETRASO_MS = 250; // how late a slow device answers
+
+    EntradaX x;
+    std::vector<std::unique_ptr<QTimer>> vigias;
+
+    void SetUp() override {
+        AppFixture::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(x.valida()) << "no X server with XTest";
+        // The pause that ends each exchange is skipped and the TCP polls are
+        // shortened, so a silent device's wait is short on every link; the
+        // waits still end when a reply comes, so the presses fall inside them.
+        platform::setDelayHook([this](double s) {
+            pauses.push_back(s);
+            if (s >= 0.1) return 0.0;
+            return s == INTERVALO_SONDEO ? 0.0006 : s;
+        });
+        DisplayPanel(panel_principal);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(platform::panelWidget(panel_principal)));
+    }
+
+    void TearDown() override {
+        vigias.clear();
+        if (panel_monitor > 0)
+            CallCtrlCallback(panel_monitor, MONITOR_CLOSE, EVENT_COMMIT, 0, 0, nullptr);
+        AppFixture::TearDown();
+    }
+
+    // Does `accion` once `condicion` holds, checked every few milliseconds
+    // from the event loop, waits included: the moment an exchange is under way.
+    void cuando(std::function<bool()> condicion, std::function<void()> accion) {
+        auto t = std::make_unique<QTimer>();
+        QTimer* p = t.get();
+        QObject::connect(p, &QTimer::timeout, [p, condicion, accion] {
+            if (!condicion()) return;
+            p->stop();
+            accion();
+        });
+        p->start(2);
+        vigias.push_back(std::move(t));
+    }
+
+    void pulsar(int panel, int control, Camino camino) {
+        QWidget* w = platform::controlWidget(panel, control);
+        ASSERT_NE(w, nullptr) << "control " << control;
+        switch (camino) {
+        case Camino::Puntero:
+            x.clic(w);
+            break;
+        case Camino::Espacio:
+            x.enfocar(w);
+            x.tecla(XK_space);
+            break;
+        case Camino::Intro:
+            x.enfocar(w);
+            x.tecla(XK_Return);
+            break;
+        case Camino::Accesible: {
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+            ASSERT_TRUE(a && a->actionInterface());
+            a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            break;
+        }
+        }
+    }
+
+    // Opens the monitor beside the panels, as the technician had it: another
+    // window repainting during every exchange.
+    void abrirMonitor() {
+        const int menu = LoadMenuBar(panel_principal, "plova.uir", MENUBAR);
+        ASSERT_GT(menu, 0);
+        ASSERT_EQ(CallMenuCallback(menu, MENUBAR_TOOLS_MONITOR), 0);
+        ASSERT_GT(panel_monitor, 0);
+    }
+
+    bool visible(int panel) {
+        QWidget* w = platform::panelWidget(panel);
+        return w && w->isVisible();
+    }
+
+    std::size_t escrituras() {
+        std::size_t n = 0;
+        for (const auto& r : wireRequests())
+            if (r.function == 6 || r.function == 16) ++n;
+        return n;
+    }
+
+    int popupsOk() const {
+        int n = 0;
+        for (const auto& p : popups)
+            if (p.message.size() >= 3 && p.message.compare(p.message.size() - 3, 3, " Ok") == 0)
+                ++n;
+        return n;
+    }
+};
+
+// Every command that writes, pressed on every road while a read fails: once
+// the error popup is closed nothing goes on the wire and nothing says "Ok".
+TEST_F(EntradaRealTest, NothingIsWrittenAfterAReadThatFailed) {
+    openSerialLink();
+    tiempoSerieCorto(0.5); // the silent device's
+    struct Fila {
+        const char* nombre;
+        int panel_recurso; // CONFIG or TARIFF
+        int modo;          // tariff panel: 1 for the season table
+        int lectura;       // the read that fails (0: the configuration panel's own)
+        int envio;         // the command pressed meanwhile
+    };
+    const Fila filas[] = {
+        {"Send ID", CONFIG, 0, 0, CONFIG_SEND_ID},
+        {"Send BD", CONFIG, 0, 0, CONFIG_SEND_BD},
+        {"Send SO", CONFIG, 0, 0, CONFIG_SEND_SO},
+        {"Send Date + Time", CONFIG, 0, 0, CONFIG_SEND_CLOCK},
+        {"Synchronise", CONFIG, 0, 0, CONFIG_SYNC},
+        {"Send profile", TARIFF, 0, TARIFF_READ, TARIFF_SEND},
+        {"Send seasons", TARIFF, 1, TARIFF_READ, TARIFF_SEND},
+        {"weekend Send", TARIFF, 0, TARIFF_WEEKEND_READ, TARIFF_WEEKEND_SEND},
+    };
+    for (const auto& fila : filas) {
+        for (const auto& camino : CAMINOS) {
+            SCOPED_TRACE(std::string(fila.nombre) + ", " + camino.nombre);
+            slave.setFault(sim::Fault::None);
+            SetCtrlVal(panel_principal, MAIN_ID, 1);
+            if (fila.panel_recurso == TARIFF) {
+                ASSERT_EQ(commit(panel_principal, MAIN_TARIFF), 0);
+                ASSERT_GT(panel_salidas, 0);
+                if (fila.modo == 1) {
+                    answers.push_back({1, ""});
+                    SetCtrlVal(panel_salidas, TARIFF_MODE, 1);
+                    commit(panel_salidas, TARIFF_MODE);
+                }
+            }
+            DisplayPanel(panel_principal);
+            popups.clear();
+            server.clearRequests();
+            slave.setFault(sim::Fault::Silent);
+            bool pulsado = false;
+            cuando([this] { return !server.requests().empty(); },
+                   [&] {
+                       pulsar(panel_salidas, fila.envio, camino.camino);
+                       pulsado = true;
+                   });
+            if (fila.lectura == 0)
+                commit(panel_principal, MAIN_CONFIG);
+            else
+                commit(panel_salidas, fila.lectura);
+            ASSERT_GT(panel_salidas, 0);
+            EXPECT_TRUE(pulsado) << "the press fell outside the read";
+            // Whatever the press set in motion has had time to reach the wire.
+            asentar(400);
+            EXPECT_GE(noAnswerPopups(), 1) << "the read did not fail";
+            EXPECT_EQ(escrituras(), 0u) << "a press made before the failure wrote";
+            EXPECT_EQ(popupsOk(), 0);
+            EXPECT_FALSE(OperatorPressPending(panel_salidas));
+            slave.setFault(sim::Fault::None);
+            commit(panel_salidas, fila.panel_recurso == CONFIG ? CONFIG_EXIT : TARIFF_EXIT);
+            ASSERT_EQ(panel_salidas, 0);
+        }
+    }
+}
+
+// Stop and Exit pressed on every road in the middle of a measurement
+// exchange, over the serial line and Modbus TCP, with the traffic monitor
+// open: the button shows the press waiting, and it acts once the exchange
+// under way has ended, whether the device answered late or not at all.
+TEST_F(EntradaRealTest, StopAndExitActOnceTheExchangeUnderWayEnds) {
+    abrirMonitor();
+    const struct {
+        Via via;
+        const char* nombre;
+    } vias[] = {{Via::Serie, "serial"}, {Via::ModbusTcp, "Modbus TCP"}};
+    const struct {
+        int control;
+        const char* nombre;
+    } botones[] = {{MEASURE_STOP, "Stop"}, {MEASURE_EXIT, "Exit"}};
+    const struct {
+        sim::Fault fallo;
+        const char* nombre;
+    } dispositivos[] = {{sim::Fault::Delayed, "late"}, {sim::Fault::Silent, "silent"}};
+    for (const auto& via : vias) {
+        SCOPED_TRACE(via.nombre);
+        openLink(via.via);
+        // A silent device's wait, shortened on both links.
+        tiempoSerieCorto(0.6);
+        for (const auto& dispositivo : dispositivos) {
+            for (const auto& boton : botones) {
+                for (const auto& camino : CAMINOS) {
+                    if (camino.camino == Camino::Intro) continue; // Space is the key road here
+                    SCOPED_TRACE(std::string(dispositivo.nombre) + ", " + boton.nombre + ", " +
+                                 camino.nombre);
+                    slave.setFault(sim::Fault::None);
+                    popups.clear();
+                    ASSERT_EQ(commit(panel_principal, MAIN_READINGS), 0);
+                    const int panel = panel_salidas;
+                    ASSERT_GT(panel, 0);
+                    ASSERT_TRUE(QTest::qWaitForWindowExposed(platform::panelWidget(panel)));
+                    SetCtrlAttribute(panel, MEASURE_TIMER, ATTR_INTERVAL, 0.05);
+                    server.clearRequests();
+                    slave.setFault(dispositivo.fallo, -1, RETRASO_MS);
+                    std::size_t al_pulsar = 0;
+                    int abajo = -1; // the button shown down while its press waits
+                    // A slow device: during read 2; a silent one: during read 1.
+                    const std::size_t lectura = dispositivo.fallo == sim::Fault::Silent ? 1 : 2;
+                    cuando([&] { return server.requests().size() >= lectura; },
+                           [&] {
+                               al_pulsar = server.requests().size();
+                               pulsar(panel, boton.control, camino.camino);
+                               cuando([&] { return OperatorPressPending(panel); },
+                                      [&] {
+                                          auto* b = qobject_cast<QAbstractButton*>(
+                                              platform::controlWidget(panel, boton.control));
+                                          abajo = b && b->isDown() ? 1 : 0;
+                                      });
+                           });
+                    const auto parado = [&] {
+                        int activo = 1;
+                        GetCtrlAttribute(panel, MEASURE_TIMER, ATTR_ENABLED, activo);
+                        return panel_salidas == 0 || (al_pulsar > 0 && activo == 0);
+                    };
+                    ASSERT_TRUE(esperar(parado, 15000)) << "the press was lost";
+                    asentar(300);
+                    EXPECT_EQ(abajo, 1);
+                    EXPECT_LE(server.requests().size(), al_pulsar + 1)
+                        << "exchanges went on after the one under way";
+                    EXPECT_EQ(noAnswerPopups(), 0);
+                    slave.setFault(sim::Fault::None);
+                    if (boton.control == MEASURE_EXIT) {
+                        EXPECT_EQ(panel_salidas, 0);
+                        EXPECT_TRUE(visible(panel_principal));
+                    } else {
+                        ASSERT_EQ(panel_salidas, panel);
+                        std::string etiqueta;
+                        GetCtrlAttribute(panel, MEASURE_STOP, ATTR_LABEL_TEXT, etiqueta);
+                        EXPECT_EQ(etiqueta, texto_etiqueta(562));
+                        auto* b = qobject_cast<QAbstractButton*>(
+                            platform::controlWidget(panel, MEASURE_STOP));
+                        EXPECT_FALSE(b && b->isDown());
+                        commit(panel, MEASURE_EXIT);
+                    }
+                    ASSERT_EQ(panel_salidas, 0);
+                }
+            }
+        }
+        commit(panel_principal, MAIN_LINK);
+        ASSERT_FALSE(linkOpen());
+    }
+}
+
+} // namespace
