@@ -18,16 +18,23 @@
 //    close) run at once when no callback runs above the innermost
 //    RunUserInterface loop, so the controls of a dialog that a callback runs
 //    in a nested loop work while that callback waits for its answer.
-//  - A press made while a callback runs is held and carried out once that
+//  - A press made while a callback runs (in a device exchange, a pause or a
+//    popup it shows) on a control that halts or leaves (ATTR_HALTS; a panel's
+//    exit control) is held, its button shown down, and carried out once that
 //    callback has returned: each as a callback of its own, one after the
-//    other, in the order made, at most one per control or menu item (a double
-//    click is one press). When its turn comes it is dropped if its control or
-//    panel has gone, is hidden or dimmed, or a modal window blocks it.
+//    other, in the order made, at most one per control (a double click is
+//    one press). When its turn comes it is dropped if its control or panel
+//    has gone, is hidden or dimmed, a modal window blocks it, it no longer
+//    halts, or its label says something else than when it was pressed.
+//  - A press on any other control or menu item made while a callback runs is
+//    dropped (a switch it had flipped is put back), so nothing the operator
+//    asked for before a failure he was then told about ever acts.
 //  - A press on a control that a modal window blocks is dropped.
-//  - During a platform wait (util.h) only a click or key activation (Space,
-//    Return on a default button, a mnemonic) of a push button is taken, as a
-//    held press; everything else the operator does then (typing, the wheel,
-//    rings, spin boxes, switches) is dropped.
+//  - During a platform wait (util.h) the window system's input arrives as it
+//    comes and only a click or key activation (Space, Return on a default
+//    button, a mnemonic) of a push button is taken, as a press under the
+//    rules above; everything else the operator does then (typing, the wheel,
+//    rings, spin boxes, switches, menus) is dropped.
 //  - A timer control ticks on its interval while enabled, the interval counted
 //    from the end of its previous callback. A tick that falls due while a
 //    callback runs, while a press is held, or within 2 s after a popup was

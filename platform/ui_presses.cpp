@@ -124,7 +124,15 @@ void press(Press p) {
         return;
     }
     p.inCallback = true;
-    if (halts(p)) hold(p);
+    if (halts(p)) {
+        hold(p);
+        return;
+    }
+    // A switch has already changed its state when its press comes: a
+    // dropped press must not leave it showing a state nothing acted on.
+    const Control* c = p.menu ? nullptr : findControl(p.owner, p.id);
+    if (c && c->kind == Kind::Switch)
+        if (QAbstractButton* b = buttonOf(p)) b->setChecked(!b->isChecked());
 }
 
 } // namespace

@@ -184,6 +184,7 @@ TEST_F(PressTest, OtherInputDuringAWaitGoesNowhere) {
         {"spin box", [&] { QTest::keyClick(hour, Qt::Key_Up); }},
         {"ring", [&] { QTest::keyClick(port, Qt::Key_Down); }},
         {"switch", [&] { QTest::mouseClick(widget(SWITCH), Qt::LeftButton); }},
+        {"switch by accessible press", [&] { accessiblePress(widget(SWITCH)); }},
         {"Space on a line edit", [&] { QTest::keyClick(text, Qt::Key_Space); }},
     };
     const int hourBefore = hour->value();
@@ -194,7 +195,7 @@ TEST_F(PressTest, OtherInputDuringAWaitGoesNowhere) {
         log.clear();
         during = row.act;
         enough = {};
-        waitSeconds = 0.1;
+        waitSeconds = 0.3; // the accessible press clicks a moment after it is made
         runBusyCallback();
         drain(1);
         EXPECT_EQ(log, std::vector<std::string>{"commit 3"});
