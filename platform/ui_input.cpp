@@ -20,6 +20,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QShortcutEvent>
 #include <QWindow>
@@ -71,8 +72,19 @@ bool isSpace(const QKeyEvent* k) {
 // Shown down, as a pressed button is, when its press will be held; released
 // after the wait, Qt clicks it. A button whose press would be dropped does
 // not go down: the operator sees that it did not take.
+QPointer<QPushButton> g_armed; // shown down by a pointer press during a wait
+
 void arm(QPushButton* b) {
-    if (haltingControl(b)) b->setDown(true);
+    if (!haltingControl(b)) return;
+    b->setDown(true);
+    g_armed = b;
+}
+
+// The pointer went up somewhere else than on the button it went down on:
+// that button is not pressed after all.
+void disarmUnless(const QWidget* releasedOn) {
+    if (g_armed && g_armed != releasedOn && g_armed->isDown()) g_armed->setDown(false);
+    g_armed = nullptr;
 }
 
 // Turns a click or key activation on a push button into the click Qt would
@@ -156,6 +168,8 @@ void takeAtWindow(const QWindow* window, QEvent* event) {
         const auto* m = static_cast<QMouseEvent*>(event);
         const QPoint at = m->position().toPoint();
         QWidget* target = top->childAt(at);
+        if (m->type() == QEvent::MouseButtonRelease && m->button() == Qt::LeftButton)
+            disarmUnless(target);
         if (!target) return;
         const QPoint local = target->mapFrom(top, at);
         QMouseEvent mapped(m->type(), QPointF(local), m->scenePosition(), m->globalPosition(),

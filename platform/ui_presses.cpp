@@ -98,8 +98,13 @@ bool heldAt(int level) {
 void hold(Press p) {
     // A second press on the same control (a double click) is one press: it
     // must not become Stop and then Resume.
-    if (std::any_of(g_held.begin(), g_held.end(), [&p](const Press& h) { return h.sameTarget(p); }))
+    const auto same = std::find_if(g_held.begin(), g_held.end(),
+                                   [&p](const Press& h) { return h.sameTarget(p); });
+    if (same != g_held.end()) {
+        // Still shown waiting, whatever the second click did to the button.
+        if (same->button) same->button->setDown(true);
         return;
+    }
     if (QAbstractButton* b = buttonOf(p)) {
         p.text = b->text();
         if (!b->isCheckable()) {

@@ -46,6 +46,17 @@ void EntradaX::clic(const QWidget* w) {
     enviar();
 }
 
+void EntradaX::arrastrar(const QWidget* desde, const QWidget* hasta) {
+    if (!display_ || !desde || !hasta) return;
+    const QPoint a = desde->mapToGlobal(desde->rect().center());
+    const QPoint b = hasta->mapToGlobal(hasta->rect().center());
+    XTestFakeMotionEvent(dpy(display_), -1, a.x(), a.y(), CurrentTime);
+    XTestFakeButtonEvent(dpy(display_), 1, True, CurrentTime);
+    XTestFakeMotionEvent(dpy(display_), -1, b.x(), b.y(), 20);
+    XTestFakeButtonEvent(dpy(display_), 1, False, 20);
+    enviar();
+}
+
 void EntradaX::enfocar(QWidget* w) {
     if (!display_ || !w) return;
     QWidget* ventana = w->window();

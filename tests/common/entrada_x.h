@@ -20,6 +20,9 @@ class EntradaX {
 
     // A left click at the middle of `w` (the pointer moved there first).
     void clic(const QWidget* w);
+    // The left button goes down at the middle of `desde` and up at the
+    // middle of `hasta`: a click the operator slid off.
+    void arrastrar(const QWidget* desde, const QWidget* hasta);
     // Gives the keyboard focus to `w`'s window (there is no window manager to
     // do it) and, inside it, to `w`.
     void enfocar(QWidget* w);

@@ -295,4 +295,40 @@ TEST_F(EntradaRealTest, StopAndExitActOnceTheExchangeUnderWayEnds) {
     }
 }
 
+// A press on Stop that the operator slides off the button before letting go
+// is no press: the button comes back up and measuring goes on.
+TEST_F(EntradaRealTest, AClickSlidOffStopIsNoPress) {
+    openSerialLink();
+    ASSERT_EQ(commit(panel_principal, MAIN_READINGS), 0);
+    const int panel = panel_salidas;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(platform::panelWidget(panel)));
+    SetCtrlAttribute(panel, MEASURE_TIMER, ATTR_INTERVAL, 0.05);
+    server.clearRequests();
+    slave.setFault(sim::Fault::Delayed, -1, RETRASO_MS);
+    auto* stop = qobject_cast<QAbstractButton*>(platform::controlWidget(panel, MEASURE_STOP));
+    std::size_t al_soltar = 0;
+    bool abajo_al_soltar = true;
+    cuando([this] { return server.requests().size() >= 2; },
+           [&] {
+               x.arrastrar(stop, platform::controlWidget(panel, MEASURE_EXIT)->parentWidget());
+               // Down while the button is held, up once it is let go elsewhere.
+               cuando([stop] { return stop->isDown(); },
+                      [&] {
+                          cuando([stop] { return !stop->isDown(); },
+                                 [&] {
+                                     al_soltar = server.requests().size();
+                                     abajo_al_soltar = false;
+                                 });
+                      });
+           });
+    ASSERT_TRUE(
+        esperar([&] { return al_soltar > 0 && server.requests().size() >= al_soltar + 3; }, 15000))
+        << "measuring stopped, or Stop stayed down";
+    EXPECT_FALSE(abajo_al_soltar);
+    EXPECT_FALSE(OperatorPressPending(panel));
+    slave.setFault(sim::Fault::None);
+    commit(panel, MEASURE_EXIT);
+    EXPECT_EQ(panel_salidas, 0);
+}
+
 } // namespace
