@@ -1,6 +1,7 @@
 // Identity, baud rate and SO commands of the configuration panel. Each sends
 // the value its control holds and confirms (a baud rate the link cannot open
-// only once the operator has agreed); nothing changes on the PC side:
+// only once the operator has agreed); a control that holds no value sends
+// nothing and asks for one. Nothing changes on the PC side:
 // the link keeps its rate and identidad its address until the operator
 // changes them on the main panel.
 #include "app/callbacks.h"
@@ -47,7 +48,7 @@ bool confirmar_velocidad(int baudios) {
 int envia_id(int, int, int event, void*, int, int) {
     if (event != EVENT_COMMIT) return 0;
     int id = 0;
-    GetCtrlVal(panel_salidas, CONFIG_ID, id);
+    if (!valor_a_enviar(panel_salidas, CONFIG_ID, texto_etiqueta(TXT_IDENTIDAD), id)) return 0;
     // An address is one byte: the register's high byte goes as 0.
     confirmar(PLOVA_escritura(Puerto, identidad, id & 0xFF, recibo, REG_IDENTIDAD, 1),
               TXT_IDENTIDAD);
@@ -57,7 +58,7 @@ int envia_id(int, int, int event, void*, int, int) {
 int envia_bd(int, int, int event, void*, int, int) {
     if (event != EVENT_COMMIT) return 0;
     int baudios = 0;
-    GetCtrlVal(panel_salidas, CONFIG_BAUD, baudios);
+    if (!valor_a_enviar(panel_salidas, CONFIG_BAUD, texto_etiqueta(TXT_BAUDIOS), baudios)) return 0;
     if (!confirmar_velocidad(baudios)) return 0;
     confirmar(PLOVA_escritura(Puerto, identidad, baudios & 0xFFFF, recibo, REG_BAUDIOS, 1),
               TXT_BAUDIOS);
@@ -67,7 +68,8 @@ int envia_bd(int, int, int event, void*, int, int) {
 int envia_so(int, int, int event, void*, int, int) {
     if (event != EVENT_COMMIT) return 0;
     float so = 0.0f;
-    GetCtrlVal(panel_salidas, CONFIG_SO, so);
+    // Named as on its button.
+    if (!valor_a_enviar(panel_salidas, CONFIG_SO, "SO", so)) return 0;
     poner_float(envio, 0, so);
     confirmar(PLOVA_grabar(Puerto, identidad, envio, recibo, REG_SO, NUM_SO), TXT_PULSOS);
     return 0;

@@ -99,6 +99,7 @@ void mostrar_calendario() {
             ++tramo;
         }
     }
+    lista_sin_valor = false;
     perfilf = calendario_panel.finde;
     SetCtrlVal(panel_salidas, TARIFF_WEEKEND, perfilf);
 }
@@ -347,6 +348,8 @@ int guardar_calendario(int, int, int event, void*, int, int) {
 
 int tomar_lista(int, int, int event, void*, int, int) {
     if (event != EVENT_COMMIT) return 0;
+    // A list a failed read left is not the device's: it would go out with the calendar.
+    if (!lista_para_enviar()) return 0;
     Calendario c = calendario_panel;
     if (auto* lista = lista_elegida(c)) {
         lista->clear();

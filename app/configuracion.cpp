@@ -33,6 +33,16 @@ void poner_textos(int p) {
     SetCtrlAttribute(p, CONFIG_SERIAL, ATTR_LABEL_TEXT, texto_etiqueta(TXT_NUMERO_SERIE));
     SetCtrlAttribute(p, CONFIG_SEND_SO, ATTR_LABEL_TEXT, enviar + " SO");
     SetCtrlAttribute(p, CONFIG_SYNC, ATTR_LABEL_TEXT, texto_etiqueta(TXT_SINCRONIZAR) + " ");
+    SetCtrlAttribute(p, CONFIG_SO, ATTR_NOT_A_NUMBER_TEXT, texto_etiqueta(TXT_NO_ES_NUMERO));
+}
+
+// The controls the reads fill start blank, so that one a failed read did not
+// reach shows no value rather than the resource's, which would pass for the
+// device's and go back to it with a send.
+void vaciar_leidos(int p) {
+    for (int control : {CONFIG_SERIAL, CONFIG_SO, CONFIG_HOUR, CONFIG_MINUTE, CONFIG_SECOND,
+                        CONFIG_YEAR, CONFIG_MONTH, CONFIG_DAY, CONFIG_ID, CONFIG_BAUD})
+        ClearCtrlVal(p, control);
 }
 
 // One read into recibo. A failure shows the one error popup of the panel.
@@ -69,9 +79,10 @@ int configurar(int, int, int event, void*, int, int) {
     const int p = abrir_panel_de_funcion(CONFIG);
     if (p < 0) return -1;
     poner_textos(p);
+    vaciar_leidos(p);
 
     // Each read stops the filling at its first failure: the controls not
-    // reached keep what the resource gives them.
+    // reached stay blank until the operator types a value.
     if (!leer(REG_NUMERO_SERIE, NUM_NUMERO_SERIE)) return 0;
     mostrar_numero_de_serie(p);
 

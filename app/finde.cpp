@@ -15,7 +15,8 @@
 
 int enviarfinde(int, int, int event, void*, int, int) {
     if (event != EVENT_COMMIT) return 0;
-    GetCtrlVal(panel_salidas, TARIFF_WEEKEND, perfilf);
+    if (!valor_a_enviar(panel_salidas, TARIFF_WEEKEND, texto_etiqueta(TXT_PERFIL_FINDE), perfilf))
+        return 0;
     if (PLOVA_escritura(Puerto, identidad, registro_finde(perfilf), recibo, REG_FINDE, 1) != 0) {
         mostrar_error_sin_respuesta();
         return 0;

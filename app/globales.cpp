@@ -23,6 +23,33 @@ void mostrar_error_sin_respuesta() {
     MessagePopup(texto_etiqueta(TXT_ERROR), texto_etiqueta(TXT_SIN_RESPUESTA));
 }
 
+void avisar_sin_valor(const std::string& nombre, int entrada) {
+    MessagePopup(texto_etiqueta(TXT_ERROR), nombre + ": " + texto_etiqueta(entrada));
+}
+
+namespace {
+
+template <typename T> bool leer_valor(int panel, int control, const std::string& nombre, T& valor) {
+    T leido{};
+    const int resultado = GetCtrlVal(panel, control, leido);
+    if (resultado == 0) {
+        valor = leido;
+        return true;
+    }
+    avisar_sin_valor(nombre, resultado == UIE_NOT_A_NUMBER ? TXT_NO_ES_NUMERO : TXT_SIN_VALOR);
+    return false;
+}
+
+} // namespace
+
+bool valor_a_enviar(int panel, int control, const std::string& nombre, int& valor) {
+    return leer_valor(panel, control, nombre, valor);
+}
+
+bool valor_a_enviar(int panel, int control, const std::string& nombre, float& valor) {
+    return leer_valor(panel, control, nombre, valor);
+}
+
 int abrir_panel_de_funcion(int recurso) {
     int id = 0;
     GetCtrlVal(panel_principal, MAIN_ID, id);

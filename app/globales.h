@@ -21,6 +21,15 @@ extern std::string texto;     // last confirmation text
 const std::string& texto_ok(const std::string& palabra);
 // The one popup of a failed device operation: Error / No answer.
 void mostrar_error_sin_respuesta();
+// The popup of a field or list that holds nothing to send:
+// Error / "<nombre>: <text table entry `entrada`>".
+void avisar_sin_valor(const std::string& nombre, int entrada);
+// The value the operator means to send, from `control` on `panel`. When the
+// control holds none (left blank by a failed read, emptied, or text that is
+// no number), shows the popup naming the field `nombre` and returns false:
+// nothing is to be sent.
+bool valor_a_enviar(int panel, int control, const std::string& nombre, int& valor);
+bool valor_a_enviar(int panel, int control, const std::string& nombre, float& valor);
 // Shows MAIN_TARIFF only while VEKO_CLIENTE is 0.
 void aplicar_visibilidad_tarifa();
 // Opens feature panel `recurso` of plova.uir over the main panel, as every

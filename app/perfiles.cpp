@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <span>
+#include <string>
 
 namespace {
 
@@ -22,12 +23,6 @@ constexpr const char* MAXIMO_TRAMOS = "maximo de tramos alcanzado";
 
 void avisar_maximo_tramos() {
     MessagePopup(texto_etiqueta(TXT_ERROR), MAXIMO_TRAMOS);
-}
-
-int leer_entero(int control) {
-    int v = 0;
-    GetCtrlVal(panel_salidas, control, v);
-    return v;
 }
 
 // Columns 2, 3 and 4 of a table row show the band's three fields.
@@ -54,20 +49,55 @@ void vaciar_lista() {
     SetCtrlVal(panel_salidas, TARIFF_PROFILE_SHOWN, 0);
 }
 
-// Takes perfil from TARIFF_PROFILE and returns the first register of the
-// block a send or read addresses: the season table in season mode, whatever
-// the selector holds, otherwise the day profile the selector names (its
-// range, 1 to 8, keeps it on a day profile).
-int bloque_elegido() {
-    perfil = leer_entero(TARIFF_PROFILE);
+// The name of the band list in the present mode, as its send confirms it.
+std::string nombre_lista() {
+    return texto_etiqueta(estado_perfil == 1 ? TXT_TEMPORADAS : TXT_PERFIL_DIARIO);
+}
+
+// Takes perfil from TARIFF_PROFILE and gives the first register of the block
+// a send or read addresses: the season table in season mode, whatever the
+// selector holds, otherwise the day profile the selector names (its range,
+// 1 to 8, keeps it on a day profile). False, after the popup asking for a
+// value, when the selector holds none in profile mode.
+bool bloque_elegido(int& primero) {
     if (estado_perfil == 1) {
         perfil = 0;
-        return REG_TEMPORADAS;
+        primero = REG_TEMPORADAS;
+        return true;
     }
-    return registro_perfil(perfil);
+    if (!valor_a_enviar(panel_salidas, TARIFF_PROFILE, texto_etiqueta(TXT_PERFIL_DIARIO), perfil))
+        return false;
+    primero = registro_perfil(perfil);
+    return true;
+}
+
+// The next band from the inputs, named as the table's columns of the mode
+// name them; false, after the popup asking for a value, when one holds none.
+bool tramo_tecleado(Tramo& t) {
+    const bool temporadas = estado_perfil == 1;
+    const struct {
+        int control;
+        int nombre;
+        int& valor;
+    } campos[] = {
+        {TARIFF_HOUR, temporadas ? TXT_MES : TXT_HORAS, t.primero},
+        {TARIFF_PROFILE, TXT_PERFIL_DIARIO, perfil},
+        {TARIFF_MINUTE, temporadas ? TXT_DIA : TXT_MINUTOS, t.segundo},
+        {TARIFF_RATE, temporadas ? TXT_PERFIL : TXT_TARIFA, t.tercero},
+    };
+    for (const auto& c : campos)
+        if (!valor_a_enviar(panel_salidas, c.control, texto_etiqueta(c.nombre), c.valor))
+            return false;
+    return true;
 }
 
 } // namespace
+
+bool lista_para_enviar() {
+    if (!lista_sin_valor) return true;
+    avisar_sin_valor(nombre_lista(), TXT_LISTA_SIN_LEER);
+    return false;
+}
 
 int cargaperfil(int, int, int event, void*, int, int) {
     if (event != EVENT_COMMIT) return 0;
@@ -76,11 +106,9 @@ int cargaperfil(int, int, int event, void*, int, int) {
         return 0;
     }
     Tramo t;
-    t.primero = leer_entero(TARIFF_HOUR);
-    perfil = leer_entero(TARIFF_PROFILE);
-    t.segundo = leer_entero(TARIFF_MINUTE);
-    t.tercero = leer_entero(TARIFF_RATE);
+    if (!tramo_tecleado(t)) return 0;
     guardar_tramo(tramo, t);
+    lista_sin_valor = false;
     SetCtrlVal(panel_salidas, TARIFF_PROFILE_SHOWN, perfil);
     poner_filas_en_uso(tramo + 1);
     mostrar_campos(tramo + 1, t);
@@ -92,6 +120,8 @@ int cargaperfil(int, int, int event, void*, int, int) {
 int limpiaperfil(int, int, int event, void*, int, int) {
     if (event != EVENT_COMMIT) return 0;
     vaciar_lista();
+    // The operator empties it on purpose: an empty list is then sent as one.
+    lista_sin_valor = false;
     perfil = 1;
     SetCtrlVal(panel_salidas, TARIFF_PROFILE, 1);
     return 0;
@@ -99,6 +129,9 @@ int limpiaperfil(int, int, int event, void*, int, int) {
 
 int enviaperfil(int, int, int event, void*, int, int) {
     if (event != EVENT_COMMIT) return 0;
+    if (!lista_para_enviar()) return 0;
+    int primero = 0;
+    if (!bloque_elegido(primero)) return 0;
     std::array<Tramo, MAX_TRAMOS> tramos{};
     const int n = std::clamp(tramo, 0, MAX_TRAMOS);
     for (int i = 0; i < n; ++i)
@@ -107,27 +140,29 @@ int enviaperfil(int, int, int event, void*, int, int) {
     for (std::size_t i = 0; i < bloque.size(); ++i)
         poner_byte(envio, static_cast<int>(i), bloque[i]);
 
-    const int primero = bloque_elegido();
     if (PLOVA_grabar(Puerto, identidad, envio, recibo, primero, NUM_LISTA_TRAMOS) != 0) {
         mostrar_error_sin_respuesta();
         return 0;
     }
-    texto_ok(texto_etiqueta(estado_perfil == 1 ? TXT_TEMPORADAS : TXT_PERFIL_DIARIO));
+    texto_ok(nombre_lista());
     MessagePopup(texto_etiqueta(TXT_CONFIGURACION), texto);
     return 0;
 }
 
 int leeperfil(int, int, int event, void*, int, int) {
     if (event != EVENT_COMMIT) return 0;
+    int primero = 0;
+    if (!bloque_elegido(primero)) return 0;
     // The rows in use follow the band count from the start, so an empty or
     // failed read leaves no row marked in use.
     vaciar_lista();
 
-    const int primero = bloque_elegido();
     if (PLOVA_lectura(Puerto, identidad, envio, recibo, primero, NUM_LISTA_TRAMOS) != 0) {
+        lista_sin_valor = true;
         mostrar_error_sin_respuesta();
         return 0;
     }
+    lista_sin_valor = false;
     BloqueTramos bloque{};
     for (std::size_t i = 0; i < bloque.size(); ++i)
         bloque[i] = byte_leido(recibo, static_cast<int>(i));

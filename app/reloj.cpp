@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <ctime>
+#include <string>
 
 namespace {
 
@@ -34,12 +35,18 @@ int programar_hora(int, int, int event, void*, int, int) {
     if (event != EVENT_COMMIT) return 0;
 
     int hora = 0, minuto = 0, segundo = 0, anio = 0, mes = 0, dia = 0;
-    GetCtrlVal(panel_salidas, CONFIG_HOUR, hora);
-    GetCtrlVal(panel_salidas, CONFIG_MINUTE, minuto);
-    GetCtrlVal(panel_salidas, CONFIG_SECOND, segundo);
-    GetCtrlVal(panel_salidas, CONFIG_YEAR, anio);
-    GetCtrlVal(panel_salidas, CONFIG_MONTH, mes);
-    GetCtrlVal(panel_salidas, CONFIG_DAY, dia);
+    const std::string& la_hora = texto_etiqueta(TXT_HORA);
+    const std::string& la_fecha = texto_etiqueta(TXT_FECHA);
+    const struct {
+        int control;
+        const std::string& nombre;
+        int& valor;
+    } campos[] = {{CONFIG_HOUR, la_hora, hora},      {CONFIG_MINUTE, la_hora, minuto},
+                  {CONFIG_SECOND, la_hora, segundo}, {CONFIG_YEAR, la_fecha, anio},
+                  {CONFIG_MONTH, la_fecha, mes},     {CONFIG_DAY, la_fecha, dia}};
+    // A field without a value (a failed read left it blank) sends nothing.
+    for (const auto& c : campos)
+        if (!valor_a_enviar(panel_salidas, c.control, c.nombre, c.valor)) return 0;
 
     // The hexadecimal controls already hold BCD bytes; only the year is
     // encoded. Nothing checks the typed date: one that does not exist gets

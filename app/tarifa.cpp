@@ -16,6 +16,7 @@ std::array<int, MAX_TRAMOS> minutoperfil{};
 std::array<int, MAX_TRAMOS> periodoperfil{};
 int perfil = 0;
 int perfilf = 0;
+bool lista_sin_valor = false;
 
 namespace {
 

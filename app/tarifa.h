@@ -27,6 +27,13 @@ extern std::array<int, MAX_TRAMOS> periodoperfil;
 extern int perfil;
 // Weekend day profile last taken from or shown in TARIFF_WEEKEND.
 extern int perfilf;
+// The band list holds no value: a read of it failed, and since then no read
+// has filled it, no band was added and it was not cleared. What it shows is
+// the failure's leftover, not the device's list, so it is not sent.
+extern bool lista_sin_valor;
+// Whether the band list may go to the device (or into the calendar); when it
+// holds no value, says so in a popup naming the list and returns false.
+bool lista_para_enviar();
 
 // Band i of the store; a zero band when i is outside 0..MAX_TRAMOS-1.
 Tramo tramo_guardado(int i);

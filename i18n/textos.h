@@ -65,6 +65,10 @@ inline constexpr int TXT_AVISO_VELOCIDAD = 575;
 inline constexpr int TXT_PUERTO_NO_GUARDADO = 580;
 inline constexpr int TXT_IDIOMA_MENU_NO_GUARDADO = 581;    // the menu's choice
 inline constexpr int TXT_IDIOMA_DIALOGO_NO_GUARDADO = 582; // the dialog's choice
+// After the name of a field or list that holds nothing to send.
+inline constexpr int TXT_SIN_VALOR = 583;      // blank or emptied
+inline constexpr int TXT_NO_ES_NUMERO = 584;   // typed text that is no number; also its tooltip
+inline constexpr int TXT_LISTA_SIN_LEER = 585; // a band list whose read failed
 // The tariff panel's whole-calendar tools.
 inline constexpr int TXT_CALENDARIO_COMPLETO = 600;
 inline constexpr int TXT_LEER_TODO = 601;
@@ -233,6 +237,9 @@ inline constexpr std::array TEXTOS_USADOS = {
     TXT_PUERTO_NO_GUARDADO,
     TXT_IDIOMA_MENU_NO_GUARDADO,
     TXT_IDIOMA_DIALOGO_NO_GUARDADO,
+    TXT_SIN_VALOR,
+    TXT_NO_ES_NUMERO,
+    TXT_LISTA_SIN_LEER,
     TXT_CALENDARIO_COMPLETO,
     TXT_LEER_TODO,
     TXT_ENVIAR_TODO,

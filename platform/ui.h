@@ -73,6 +73,10 @@ constexpr int ATTR_TABLE_ROWS_IN_USE = 1521;
 // the resource's `halts` property, and by the program when the control's
 // meaning changes (a Stop that now reads Resume no longer halts).
 constexpr int ATTR_HALTS = 20001;
+// Not a run-time attribute, our own: on a floating-point numeric, the text
+// it gives as its tooltip and accessible description while the operator's
+// text in it is no number (see "Values the operator types" below).
+constexpr int ATTR_NOT_A_NUMBER_TEXT = 20002;
 // Looks-only attributes accepted and ignored (frame and display options).
 constexpr int ATTR_LOOKS_599 = 599;
 constexpr int ATTR_LOOKS_600 = 600;
@@ -93,6 +97,8 @@ constexpr int UIE_BAD_ATTRIBUTE = -3;
 constexpr int UIE_RESOURCE = -4; // resource file or resource number missing / unreadable
 constexpr int UIE_CALLBACK = -5; // a callback name in the resource has no function
 constexpr int UIE_NOT_INIT = -6;
+constexpr int UIE_NO_VALUE = -7;     // the control holds no value (see ClearCtrlVal)
+constexpr int UIE_NOT_A_NUMBER = -8; // the operator's text in a floating-point numeric is no number
 
 // ---- callbacks ------------------------------------------------------------
 // The run-time's fixed callback signatures. Declare a callback with its type
@@ -181,6 +187,31 @@ int GetCtrlVal(int panel, int control, int& value);
 int GetCtrlVal(int panel, int control, double& value);
 int GetCtrlVal(int panel, int control, float& value);
 int GetCtrlVal(int panel, int control, std::string& value);
+
+// Values the operator types. A floating-point numeric takes a number with a
+// decimal comma or point ("12,5" and "12.5" are both 12.5) and no thousands
+// separator ("12,500" is 12.5 too), blanks around it ignored, and "NaN",
+// "+Inf" and "-Inf" as it shows them. The number is taken into the range and
+// as the field then shows it, rounded to its precision: what it shows is
+// what GetCtrlVal gives. Text that is no number stays as typed, the field
+// marked invalid (red, with ATTR_NOT_A_NUMBER_TEXT as its tooltip and
+// accessible description); it raises no commit. The text counts as soon as
+// it is typed: GetCtrlVal takes it even before the operator leaves the field.
+//
+// Holding no value. An integer or floating-point numeric, or a ring, holds
+// no value while it shows none: after ClearCtrlVal, when the operator has
+// emptied it (a spin box gets its previous value back when its edit ends),
+// and a ring without items. GetCtrlVal in int, double or float then returns
+// UIE_NO_VALUE, or UIE_NOT_A_NUMBER for a floating-point numeric showing
+// text that is no number, and leaves `value` as it was; in text it gives
+// what the control shows. The value comes back with SetCtrlVal, or with the
+// operator's typing, stepping or choice. A range change leaves a blank
+// control blank.
+
+// Empties a numeric or a ring: it shows blank and holds no value. Returns 0,
+// or UIE_BAD_ATTRIBUTE for any other kind (or a spin box whose minimum is
+// the lowest int).
+int ClearCtrlVal(int panel, int control);
 
 int SetCtrlAttribute(int panel, int control, int attribute, int value);
 int SetCtrlAttribute(int panel, int control, int attribute, double value);

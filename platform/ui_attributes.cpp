@@ -23,14 +23,22 @@ int toInt(double v) {
 }
 
 // A range change pulls the value into the new range; a value the program
-// asked for earlier outside the old range is taken once it fits.
+// asked for earlier outside the old range is taken once it fits. A blank
+// spin box stays blank, one below its new minimum.
 int setIntRange(Control& c, int attribute, int v) {
+    settleSpin(c);
     auto* spin = static_cast<QSpinBox*>(c.widget.data());
     const QSignalBlocker quiet(spin);
+    const bool blank = c.held == Control::Held::Blank;
     if (attribute == ATTR_MIN_VALUE)
-        spin->setMinimum(v); // Qt moves the maximum up if needed
+        spin->setMinimum(blank && v > INT_MIN ? v - 1 : v); // Qt moves the maximum up if needed
     else
         spin->setMaximum(v);
+    if (blank) {
+        spin->setValue(spin->minimum());
+        c.settledInt = spin->value();
+        return 0;
+    }
     if (c.requestedInt && *c.requestedInt >= spin->minimum() &&
         *c.requestedInt <= spin->maximum()) {
         spin->setValue(*c.requestedInt);
@@ -55,7 +63,8 @@ int setDoubleRange(Control& c, int attribute, double v) {
     } else if (!std::isnan(c.value)) {
         c.value = std::clamp(c.value, c.minimum, c.maximum);
     }
-    showDouble(c);
+    // A blank field, or the operator's text that is no number, stays.
+    if (c.held == Control::Held::Value) showDouble(c);
     return 0;
 }
 
@@ -165,6 +174,11 @@ int SetCtrlAttribute(int panel, int control, int attribute, const std::string& v
         (attribute == ATTR_ON_TEXT ? c->onText : c->offText) = qs(value);
         showSwitchText(*c);
         return 0;
+    case ATTR_NOT_A_NUMBER_TEXT:
+        if (c->kind != Kind::DoubleNumeric) return UIE_BAD_ATTRIBUTE;
+        c->notANumberText = qs(value);
+        markNotANumber(*c, c->marked); // a field marked now says it at once
+        return 0;
     default:
         return UIE_BAD_ATTRIBUTE;
     }
@@ -246,7 +260,7 @@ int GetCtrlAttribute(int panel, int control, int attribute, double& value) {
         }
         if (c->kind == Kind::IntNumeric) {
             const auto* spin = static_cast<QSpinBox*>(c->widget.data());
-            value = attribute == ATTR_MIN_VALUE ? spin->minimum() : spin->maximum();
+            value = attribute == ATTR_MIN_VALUE ? spinMinimum(*c) : spin->maximum();
             return 0;
         }
         return UIE_BAD_ATTRIBUTE;
@@ -273,6 +287,10 @@ int GetCtrlAttribute(int panel, int control, int attribute, std::string& value) 
     case ATTR_OFF_TEXT:
         if (c->kind != Kind::Switch) return UIE_BAD_ATTRIBUTE;
         value = ss(attribute == ATTR_ON_TEXT ? c->onText : c->offText);
+        return 0;
+    case ATTR_NOT_A_NUMBER_TEXT:
+        if (c->kind != Kind::DoubleNumeric) return UIE_BAD_ATTRIBUTE;
+        value = ss(c->notANumberText);
         return 0;
     default:
         return UIE_BAD_ATTRIBUTE;

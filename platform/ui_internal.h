@@ -14,6 +14,7 @@
 
 #include <QLabel>
 #include <QMenuBar>
+#include <QPalette>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
@@ -70,6 +71,19 @@ struct Control {
     double value = 0;   // double numeric
     int precision = 2;
     double minimum = 0, maximum = 0;
+
+    // Numerics: whether the control holds a value (ClearCtrlVal, the
+    // operator's typing). A blank spin box sits one below its range, which
+    // is widened by one meanwhile, and shows an empty special text there.
+    enum class Held { Value, Blank, NotANumber };
+    Held held = Held::Value;
+    // Floating-point numeric: ATTR_NOT_A_NUMBER_TEXT, and how the field
+    // looked before it was marked as holding no number.
+    QString notANumberText;
+    bool marked = false;
+    bool paletteWasSet = false;
+    QPalette unmarkedPalette;
+    QString unmarkedToolTip, unmarkedDescription;
 
     int rowsInUse = -1; // table: -1 means every row
 
@@ -225,6 +239,28 @@ QString formatDouble(double v, int precision);
 void applyRowsInUse(Control& c);
 void setTimerState(Control& c, double interval, bool enabled);
 QString stripMnemonic(const QString& text);
+
+// ---- what a numeric holds (ui_numbers.cpp) ----
+// The operator finished typing into a floating-point numeric: its text is
+// taken (takeTypedText) and a number raises the commit.
+void takeTypedDouble(int panel, int control);
+// Takes the operator's text in a floating-point numeric: a number (into the
+// range, as the field then shows it), nothing (blank), or text that is no
+// number (kept and marked). Returns true when it took a number.
+bool takeTypedText(Control& c);
+// Marks a floating-point numeric as holding no number, or takes the mark off.
+void markNotANumber(Control& c, bool mark);
+// Shows a spin box blank. False when its minimum cannot be widened.
+bool blankSpin(Control& c);
+// A blank spin box that the operator has since given a value takes back its
+// range; one the program sets a value into (`leave`) too.
+void settleSpin(Control& c, bool leave = false);
+// The lowest value of a spin box's own range, blank or not.
+int spinMinimum(const Control& c);
+// 0 when an int numeric, floating-point numeric or ring holds a value, else
+// UIE_NO_VALUE or UIE_NOT_A_NUMBER. Takes a floating-point numeric's text
+// still being typed first.
+int heldValue(Control& c);
 
 // ---- popups (ui_popups.cpp) ----
 // The installed popup handler's answer to `request`; *answered is false (and

@@ -1,6 +1,7 @@
 // What each control kind does on its own: which operator action raises its
 // commit, how a switch and a floating-point numeric show their value, how a
 // table greys its unused rows, how a timer ticks, and the accessible names.
+// What a numeric takes from the operator's typing is ui_numbers.cpp's.
 #include "platform/ui_internal.h"
 
 #include <QComboBox>
@@ -40,48 +41,11 @@ void commitIfEdited(int panel, int control) {
 void commitIfChanged(int panel, int control) {
     Control* c = findControl(panel, control);
     if (!c) return;
+    settleSpin(*c);
     const int value = static_cast<QSpinBox*>(c->widget.data())->value();
     if (value == c->settledInt) return;
     c->settledInt = value;
     c->requestedInt.reset();
-    commit(panel, control);
-}
-
-bool parseDouble(const QString& typed, double* value) {
-    const QString text = typed.trimmed();
-    if (text.compare(QLatin1String("NaN"), Qt::CaseInsensitive) == 0) {
-        *value = std::nan("");
-        return true;
-    }
-    if (text.compare(QLatin1String("+Inf"), Qt::CaseInsensitive) == 0 ||
-        text.compare(QLatin1String("Inf"), Qt::CaseInsensitive) == 0) {
-        *value = HUGE_VAL;
-        return true;
-    }
-    if (text.compare(QLatin1String("-Inf"), Qt::CaseInsensitive) == 0) {
-        *value = -HUGE_VAL;
-        return true;
-    }
-    bool ok = false;
-    *value = QLocale::c().toDouble(text, &ok);
-    if (!ok) *value = QLocale().toDouble(text, &ok);
-    return ok;
-}
-
-// The operator finished typing into a floating-point numeric: take the
-// number (into the range), or show the previous value again if it is none.
-void takeTypedDouble(int panel, int control) {
-    Control* c = findControl(panel, control);
-    if (!c || !c->dirty) return;
-    c->dirty = false;
-    auto* edit = static_cast<QLineEdit*>(c->widget.data());
-    double typed = 0;
-    if (!parseDouble(edit->text(), &typed)) {
-        showDouble(*c);
-        return;
-    }
-    c->value = std::isnan(typed) ? typed : std::clamp(typed, c->minimum, c->maximum);
-    showDouble(*c);
     commit(panel, control);
 }
 

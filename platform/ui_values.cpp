@@ -2,7 +2,7 @@
 // Integer kinds (int numeric, ring, switch) and the floating-point numeric
 // convert between int and double; text goes to strings and text messages,
 // and any valued control reads back as the text it shows. A value set by the
-// program never raises a commit.
+// program never raises a commit, and ends a blank (ui_numbers.cpp).
 #include "platform/ui.h"
 #include "platform/ui_internal.h"
 
@@ -26,6 +26,7 @@ int setDouble(Control& c, double v);
 int setInt(Control& c, int v) {
     switch (c.kind) {
     case Kind::IntNumeric: {
+        settleSpin(c, true); // a value set ends a blank
         auto* spin = static_cast<QSpinBox*>(c.widget.data());
         const QSignalBlocker quiet(spin);
         if (v < spin->minimum() || v > spin->maximum())
@@ -72,6 +73,8 @@ int setDouble(Control& c, double v) {
             c.requestedDouble.reset();
         c.value = std::isnan(v) ? v : std::clamp(v, c.minimum, c.maximum);
         c.dirty = false;
+        c.held = Control::Held::Value;
+        markNotANumber(c, false);
         showDouble(c);
         return 0;
     }
@@ -80,14 +83,14 @@ int setDouble(Control& c, double v) {
     return setInt(c, r <= INT_MIN ? INT_MIN : r >= INT_MAX ? INT_MAX : static_cast<int>(r));
 }
 
-int getInt(const Control& c, int& value) {
+int getInt(Control& c, int& value) {
+    if (const int held = heldValue(c); held != 0) return held;
     switch (c.kind) {
     case Kind::IntNumeric:
         value = static_cast<QSpinBox*>(c.widget.data())->value();
         return 0;
     case Kind::Ring: {
         auto* ring = static_cast<QComboBox*>(c.widget.data());
-        if (ring->currentIndex() < 0) return UIE_BAD_ATTRIBUTE; // an empty ring has no value
         value = ring->currentData(Qt::UserRole).toInt();
         return 0;
     }
@@ -141,15 +144,16 @@ int SetCtrlVal(int panel, int control, const std::string& value) {
 }
 
 int GetCtrlVal(int panel, int control, int& value) {
-    const Control* c = findControl(panel, control);
+    Control* c = findControl(panel, control);
     if (!c || !c->widget) return missingControl(panel);
     return getInt(*c, value);
 }
 
 int GetCtrlVal(int panel, int control, double& value) {
-    const Control* c = findControl(panel, control);
+    Control* c = findControl(panel, control);
     if (!c || !c->widget) return missingControl(panel);
     if (c->kind == Kind::DoubleNumeric) {
+        if (const int held = heldValue(*c); held != 0) return held;
         value = c->value;
         return 0;
     }
@@ -167,7 +171,7 @@ int GetCtrlVal(int panel, int control, float& value) {
 }
 
 int GetCtrlVal(int panel, int control, std::string& value) {
-    const Control* c = findControl(panel, control);
+    Control* c = findControl(panel, control);
     if (!c || !c->widget) return missingControl(panel);
     QWidget* w = c->widget;
     switch (c->kind) {
@@ -179,7 +183,9 @@ int GetCtrlVal(int panel, int control, std::string& value) {
         value = ss(static_cast<QLabel*>(w)->text());
         return 0;
     case Kind::IntNumeric:
-        value = ss(static_cast<QSpinBox*>(w)->text());
+        settleSpin(*c);
+        value =
+            c->held == Control::Held::Blank ? std::string() : ss(static_cast<QSpinBox*>(w)->text());
         return 0;
     case Kind::Ring:
         value = ss(static_cast<QComboBox*>(w)->currentText());

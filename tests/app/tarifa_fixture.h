@@ -16,6 +16,12 @@ namespace plova_test {
 
 class TariffFixture : public AppFixture {
   protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        // Each test is a session of its own: no failed read of an earlier one.
+        lista_sin_valor = false;
+    }
+
     static constexpr const char* LIMIT_TEXT = "maximo de tramos alcanzado";
 
     // First register of day profile p (1-8) in the device's map.

@@ -1,6 +1,12 @@
 // Identity, baud rate and SO commands: the request each puts on the wire,
 // its confirmation, its failure popup, and what stays as it was on the PC.
+// Qt's QWidget is declared before the platform seams name it.
+#include <QWidget>
+
 #include "tests/app/app_fixture.h"
+
+#include <QLineEdit>
+#include <QTest>
 
 #include <cstdint>
 #include <vector>
@@ -77,6 +83,65 @@ TEST_F(AjustesEquipoTest, SendsTheControlValueAndConfirms) {
         // Nothing changes on the PC side.
         EXPECT_EQ(identidad, 1);
         EXPECT_EQ(velocidad, velocidad_antes);
+    }
+}
+
+// The SO field as the technician uses it: the text typed, the field left by
+// pressing Send SO with the mouse. A number is sent as the field shows it,
+// with a decimal comma or point and no thousands separator; anything else
+// sends nothing and names the field, and the value held before never goes.
+TEST_F(AjustesEquipoTest, SendsTheSoAsTypedOrNothing) {
+    auto* campo = qobject_cast<QLineEdit*>(platform::controlWidget(panel_salidas, CONFIG_SO));
+    QWidget* boton = platform::controlWidget(panel_salidas, CONFIG_SEND_SO);
+    QWidget* ventana = platform::panelWidget(panel_salidas);
+    ASSERT_TRUE(campo && boton && ventana);
+    ventana->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(ventana));
+    const std::string no_es_numero = "SO: " + texto_etiqueta(584);
+    struct Caso {
+        const char* tecleado;
+        std::vector<uint8_t> so; // the float's bytes on the wire; none: nothing sent
+        const char* mostrado;
+        std::string aviso; // the refusal's message
+    } const casos[] = {
+        {"12,5", {0x41, 0x48, 0x00, 0x00}, "12.500", ""},
+        {"12.5", {0x41, 0x48, 0x00, 0x00}, "12.500", ""},
+        {"12,500", {0x41, 0x48, 0x00, 0x00}, "12.500", ""},
+        {" 7 ", {0x40, 0xE0, 0x00, 0x00}, "7.000", ""},
+        {"-3", {0xC0, 0x40, 0x00, 0x00}, "-3.000", ""},
+        {"0,1", {0x3D, 0xCC, 0xCC, 0xCD}, "0.100", ""},
+        {"1.234,5", {}, "1.234,5", no_es_numero},
+        {"1,234.5", {}, "1,234.5", no_es_numero},
+        {"abc", {}, "abc", no_es_numero},
+        {"", {}, "", "SO: " + texto_etiqueta(583)},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(testing::Message() << "typed \"" << c.tecleado << "\"");
+        ASSERT_EQ(SetCtrlVal(panel_salidas, CONFIG_SO, 2.0), 0); // the value before
+        popups.clear();
+        server.clearRequests();
+        campo->setFocus();
+        ASSERT_TRUE(campo->hasFocus());
+        campo->selectAll();
+        QTest::keyClick(campo, Qt::Key_Delete);
+        QTest::keyClicks(campo, c.tecleado);
+        QTest::mouseClick(boton, Qt::LeftButton);
+
+        EXPECT_EQ(campo->text().toStdString(), c.mostrado);
+        const auto r = wireRequests();
+        ASSERT_EQ(popups.size(), 1u);
+        if (c.so.empty()) {
+            EXPECT_TRUE(r.empty()) << "nothing reaches the device";
+            EXPECT_EQ(popups[0].title, texto_etiqueta(21));
+            EXPECT_EQ(popups[0].message, c.aviso);
+        } else {
+            ASSERT_EQ(r.size(), 1u);
+            std::vector<uint8_t> datos = {0x00, 0x09, 0x00, 0x02, 0x04};
+            datos.insert(datos.end(), c.so.begin(), c.so.end());
+            EXPECT_EQ(r[0].data, datos);
+            EXPECT_EQ(popups[0].title, texto_etiqueta(1));
+            EXPECT_EQ(popups[0].message, texto_etiqueta(72) + " Ok");
+        }
     }
 }
 

@@ -6,8 +6,10 @@
 #include "tests/app/app_fixture.h"
 #include "tests/app/boton_tarifa.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QTest>
 
 #include <array>
 #include <cmath>
@@ -48,11 +50,12 @@ class ConfiguracionTest : public AppFixture {
         EXPECT_EQ(GetCtrlVal(panel_salidas, control, v), 0) << "control " << control;
         return v;
     }
-    // The text the operator sees in a numeric control.
+    // The text the operator sees in a numeric control or a ring.
     std::string mostrado(int control) {
         QWidget* w = platform::controlWidget(panel_salidas, control);
-        if (auto* s = qobject_cast<QSpinBox*>(w)) return s->text().toStdString();
+        if (auto* s = qobject_cast<QSpinBox*>(w)) return s->text().trimmed().toStdString();
         if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text().toStdString();
+        if (auto* r = qobject_cast<QComboBox*>(w)) return r->currentText().toStdString();
         ADD_FAILURE() << "control " << control << " is not a numeric";
         return {};
     }
@@ -61,31 +64,19 @@ class ConfiguracionTest : public AppFixture {
         EXPECT_EQ(GetCtrlAttribute(panel_salidas, control, ATTR_LABEL_TEXT, s), 0);
         return s;
     }
-    // Every filled control as text, to compare whole panels.
-    std::vector<std::string> valores(int panel) {
-        std::vector<std::string> out;
-        for (int c : LEIDOS) {
-            std::string s;
-            if (c == CONFIG_SO) {
-                double d = 0;
-                GetCtrlVal(panel, c, d);
-                s = std::to_string(d);
-            } else {
-                int i = 0;
-                GetCtrlVal(panel, c, i);
-                s = std::to_string(i);
-            }
-            out.push_back(s);
-        }
-        return out;
+    // Whether a control holds a value, as GetCtrlVal tells it.
+    bool tiene_valor(int control) {
+        int v = 0;
+        const int r = GetCtrlVal(panel_salidas, control, v);
+        EXPECT_TRUE(r == 0 || r == UIE_NO_VALUE) << "control " << control << ": " << r;
+        return r == 0;
     }
-    // What a freshly loaded configuration panel holds.
-    std::vector<std::string> valores_del_recurso() {
-        const int p = LoadPanel(0, "plova.uir", CONFIG);
-        EXPECT_GT(p, 0);
-        auto v = valores(p);
-        DiscardPanel(p);
-        return v;
+    // Reads no more faults into the exchanges to come.
+    void sin_mas_fallos() {
+        platform::setDelayHook([this](double s) {
+            pauses.push_back(s);
+            return 0.0;
+        });
     }
     bool principal_visible() {
         QWidget* w = platform::panelWidget(panel_principal);
@@ -274,11 +265,11 @@ TEST_P(ConfiguracionPorVia, ReadsInOrder) {
 }
 
 // A read that fails stops the filling there: one popup, the later reads are
-// not made, and their controls keep what the resource gives them.
-TEST_F(ConfiguracionTest, StopsAtTheFirstFailedRead) {
+// not made, and their controls show no value rather than the resource's,
+// which would pass for the device's.
+TEST_F(ConfiguracionTest, StopsAtTheFirstFailedReadAndLeavesTheRestBlank) {
     openSerialLink();
     tiempoSerieCorto(); // the silent device's
-    const auto recurso = valores_del_recurso();
     struct Caso {
         std::size_t fallida; // 0-based: serial, SO, clock, identity
         sim::Fault fallo;
@@ -312,13 +303,16 @@ TEST_F(ConfiguracionTest, StopsAtTheFirstFailedRead) {
         ASSERT_GT(panel_salidas, 0);
         EXPECT_FALSE(principal_visible());
 
-        const auto v = valores(panel_salidas);
         // Filled so far: serial [0], SO [1], clock [2..7]; identity and baud
         // only when everything was read.
         const std::size_t llenos[] = {0, 1, 2, 8};
-        for (std::size_t i = llenos[c.fallida]; i < v.size(); ++i) {
-            SCOPED_TRACE(i);
-            EXPECT_EQ(v[i], recurso[i]);
+        for (std::size_t i = 0; i < LEIDOS.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "control " << LEIDOS[i]);
+            const bool lleno = i < llenos[c.fallida];
+            EXPECT_EQ(tiene_valor(LEIDOS[i]), lleno);
+            if (!lleno) {
+                EXPECT_EQ(mostrado(LEIDOS[i]), "");
+            }
         }
         if (c.fallida > 0) {
             EXPECT_EQ(entero(CONFIG_SERIAL), 12345678);
@@ -330,7 +324,93 @@ TEST_F(ConfiguracionTest, StopsAtTheFirstFailedRead) {
             EXPECT_EQ(entero(CONFIG_YEAR), 2024);
         }
         EXPECT_EQ(identidad, 0);
+        sin_mas_fallos();
         commit(panel_salidas, CONFIG_EXIT);
+    }
+}
+
+// After a failed read, a send from a field it left blank writes nothing and
+// asks for a value, naming the field; never an "Ok". The fields it filled,
+// and Synchronise, which sends the PC clock, work as ever.
+TEST_F(ConfiguracionTest, ASendFromAFieldAFailedReadLeftBlankAsksForAValue) {
+    openSerialLink();
+    const std::string sin_valor = ": " + texto_etiqueta(583);
+    const struct {
+        int boton;
+        std::size_t leido_en; // the read that fills its field; none for Sync
+        std::string nombre;
+    } envios[] = {
+        {CONFIG_SEND_SO, 1, "SO"},
+        {CONFIG_SEND_CLOCK, 2, texto_etiqueta(46)},
+        {CONFIG_SEND_ID, 3, texto_etiqueta(7)},
+        {CONFIG_SEND_BD, 3, texto_etiqueta(225)},
+        {CONFIG_SYNC, 99, ""},
+    };
+    for (std::size_t fallida = 0; fallida < 4; ++fallida) {
+        SCOPED_TRACE(testing::Message() << "read " << fallida + 1 << " fails");
+        server.clearRequests();
+        if (fallida == 0)
+            slave.setFault(sim::Fault::Exception, 1);
+        else
+            faultWhen([fallida](std::size_t n) { return n == fallida; }, sim::Fault::Exception);
+        ASSERT_EQ(abrir(), 0);
+        ASSERT_EQ(noAnswerPopups(), 1);
+        sin_mas_fallos();
+        for (const auto& e : envios) {
+            SCOPED_TRACE(testing::Message() << "button " << e.boton);
+            const bool en_blanco = e.leido_en >= fallida && e.leido_en != 99;
+            popups.clear();
+            server.clearRequests();
+            EXPECT_EQ(commit(panel_salidas, e.boton), 0);
+            ASSERT_EQ(popups.size(), 1u);
+            if (en_blanco) {
+                EXPECT_TRUE(server.requests().empty()) << "nothing reaches the device";
+                EXPECT_EQ(popups[0].title, texto_etiqueta(21));
+                EXPECT_EQ(popups[0].message, e.nombre + sin_valor);
+            } else {
+                EXPECT_EQ(server.requests().size(), 1u);
+                EXPECT_EQ(popups[0].title, texto_etiqueta(1));
+                EXPECT_NE(popups[0].message.find(" Ok"), std::string::npos);
+            }
+        }
+        commit(panel_salidas, CONFIG_EXIT);
+    }
+}
+
+// A blank field gets its value back from the operator: typed into the SO
+// field and the identity spin box, it is what Send writes.
+TEST_F(ConfiguracionTest, AValueTypedIntoABlankFieldIsSent) {
+    openSerialLink();
+    slave.setFault(sim::Fault::Exception, 1); // nothing read at all
+    ASSERT_EQ(abrir(), 0);
+    ASSERT_EQ(noAnswerPopups(), 1);
+    QWidget* ventana = platform::panelWidget(panel_salidas);
+    ventana->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(ventana));
+    const struct {
+        int campo, boton;
+        const char* tecleado;
+        int funcion;
+        std::vector<uint8_t> datos;
+    } casos[] = {
+        {CONFIG_SO, CONFIG_SEND_SO, "2,5", 16, {0x00, 0x09, 0x00, 0x02, 0x04, 0x40, 0x20, 0, 0}},
+        {CONFIG_ID, CONFIG_SEND_ID, "7", 6, {0x00, 0x02, 0x00, 0x07}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.tecleado);
+        popups.clear();
+        server.clearRequests();
+        QWidget* campo = platform::controlWidget(panel_salidas, c.campo);
+        campo->setFocus();
+        QTest::keyClicks(campo, c.tecleado);
+        QTest::mouseClick(platform::controlWidget(panel_salidas, c.boton), Qt::LeftButton);
+        EXPECT_EQ(mostrado(c.campo), c.campo == CONFIG_SO ? "2.500" : "7");
+        const auto r = wireRequests();
+        ASSERT_EQ(r.size(), 1u);
+        EXPECT_EQ(r[0].function, c.funcion);
+        EXPECT_EQ(r[0].data, c.datos);
+        ASSERT_EQ(popups.size(), 1u);
+        EXPECT_EQ(popups[0].title, texto_etiqueta(1));
     }
 }
 

@@ -2,6 +2,11 @@
 // simulated device, checked on the device's registers and on the panel.
 #include "tarifa_fixture.h"
 
+#include "app/calendario_tarifa.h"
+
+#include <functional>
+#include <string>
+
 namespace plova_test {
 namespace {
 
@@ -216,6 +221,80 @@ TEST_F(DayProfileTest, FailedReadLeavesTheListEmpty) {
     commit(panel_salidas, TARIFF_READ);
     EXPECT_EQ(noAnswerPopups(), 1);
     expectList({});
+}
+
+// After a failed read the empty list is the failure's leftover, not the
+// device's profile: a send (or putting it into the calendar) writes nothing
+// and asks for a list, until a read succeeds or the operator adds a band or
+// deletes the profile on purpose.
+TEST_F(DayProfileTest, AListAFailedReadLeftIsNotSentUntilReadOrEdited) {
+    const Regs device = {0x0600, 0x0108, 0x3002, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    const std::string asks = t(566) + ": " + t(585);
+    const struct {
+        const char* what;
+        std::function<void()> then;
+        bool sent;
+        Regs written; // the profile 2 block after the send
+    } cases[] = {
+        {"nothing", [] {}, false, device},
+        {"another profile chosen", [&] { SetCtrlVal(panel_salidas, TARIFF_PROFILE, 3); }, false,
+         device},
+        {"mode flipped and back",
+         [&] {
+             flipMode(1, 1);
+             flipMode(0, 1);
+         },
+         false, device},
+        {"panel closed and opened",
+         [&] {
+             closePanel();
+             openPanel();
+             SetCtrlVal(panel_salidas, TARIFF_PROFILE, 2);
+         },
+         false, device},
+        {"a band added", [&] { addBand(12, 30, 2); }, true,
+         Regs{0x1230, 0x0200, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"the profile deleted",
+         [&] {
+             commit(panel_salidas, TARIFF_CLEAR);
+             SetCtrlVal(panel_salidas, TARIFF_PROFILE, 2);
+         },
+         true, Regs(12, 0)},
+        {"read again", [&] { commit(panel_salidas, TARIFF_READ); }, true, device},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        setBlock(profileRegister(2), device);
+        SetCtrlVal(panel_salidas, TARIFF_PROFILE, 2);
+        slave.setFault(sim::Fault::Exception, 1);
+        commit(panel_salidas, TARIFF_READ);
+        ASSERT_EQ(noAnswerPopups(), 1);
+        popups.clear();
+        c.then();
+        popups.clear();
+        server.clearRequests();
+
+        commit(panel_salidas, TARIFF_SEND);
+        EXPECT_EQ(block(profileRegister(2)), c.written);
+        ASSERT_EQ(popups.size(), 1u);
+        if (c.sent) {
+            EXPECT_EQ(lastRequest(), (Request{16, profileRegister(2), 12}));
+            EXPECT_TRUE(confirmed(566));
+        } else {
+            EXPECT_TRUE(server.requests().empty()) << "nothing reaches the device";
+            EXPECT_EQ(popups[0].title, t(21));
+            EXPECT_EQ(popups[0].message, asks);
+
+            // Nor does it go into the whole calendar, to be sent from there.
+            popups.clear();
+            calendario_cargado = false;
+            commit(panel_salidas, TARIFF_TAKE_LIST);
+            EXPECT_FALSE(calendario_cargado);
+            ASSERT_EQ(popups.size(), 1u);
+            EXPECT_EQ(popups[0].message, asks);
+        }
+        popups.clear();
+    }
 }
 
 TEST_F(DayProfileTest, FailedSendChangesNothingAndCanBeRepeated) {

@@ -201,5 +201,25 @@ TEST_F(SeasonTest, SeasonTableGoesToRegister864WhateverTheProfileSelector) {
     EXPECT_EQ(row(2), (Tramo{6, 21, 8}));
 }
 
+// A failed read of the season table leaves nothing to send as if read: Send
+// seasons writes nothing and asks, naming the season table.
+TEST_F(SeasonTest, ASeasonTableAFailedReadLeftIsNotSent) {
+    flipMode(1, 1);
+    const Regs seasons = {0x0301, 0x0210, 0x0101, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    setBlock(864, seasons);
+    slave.setFault(sim::Fault::Exception, 1);
+    commit(panel_salidas, TARIFF_READ);
+    ASSERT_EQ(noAnswerPopups(), 1);
+    popups.clear();
+    server.clearRequests();
+
+    commit(panel_salidas, TARIFF_SEND);
+    EXPECT_TRUE(server.requests().empty());
+    EXPECT_EQ(block(864), seasons);
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0].title, t(21));
+    EXPECT_EQ(popups[0].message, t(405) + ": " + t(585));
+}
+
 } // namespace
 } // namespace plova_test

@@ -256,7 +256,7 @@ TEST_F(GuiTest, PanelBuiltAtRunTimeWithRingAndButtons) {
     EXPECT_EQ(SetCtrlAttribute(panel, ring, ATTR_LOOKS_700, 0), 0);
 
     int value = 0, count = -1;
-    EXPECT_EQ(GetCtrlVal(panel, ring, value), UIE_BAD_ATTRIBUTE) << "an empty ring has no value";
+    EXPECT_EQ(GetCtrlVal(panel, ring, value), UIE_NO_VALUE) << "an empty ring has no value";
     for (const char* name : {"English", "Español", "Català"})
         EXPECT_EQ(InsertListItem(panel, ring, -1, name, ++value), 0);
     EXPECT_EQ(InsertListItem(panel, ring, 7, "beyond", 9), UIE_BAD_ATTRIBUTE);

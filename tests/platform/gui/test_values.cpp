@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 using namespace gui_test;
@@ -231,7 +232,182 @@ TEST_F(GuiTest, OperatorActionsRaiseCommitOnce) {
     QTest::keyClicks(number, "abc");
     QTest::keyClick(number, Qt::Key_Return);
     EXPECT_TRUE(recorder().commits.empty());
+    EXPECT_EQ(shown(panel, DOUBLE), "abc") << "the operator's text stays";
+}
+
+// What the operator types into a floating-point numeric, ended with Return:
+// a decimal comma or point, no thousands separator, and the value as the
+// field then shows it; anything else is refused in sight and raises nothing.
+TEST_F(GuiTest, FloatingPointNumericTakesNumbersAsTyped) {
+    const int panel = load(kKindsPanel);
+    DisplayPanel(panel);
+    auto* number = qobject_cast<QLineEdit*>(platform::controlWidget(panel, DOUBLE));
+    ASSERT_TRUE(number);
+    const QColor normal = number->palette().color(QPalette::Base);
+    const std::string why = "Not a number";
+    ASSERT_EQ(SetCtrlAttribute(panel, DOUBLE, ATTR_NOT_A_NUMBER_TEXT, why), 0);
+    const double inf = std::numeric_limits<double>::infinity();
+    const double previous = 99.0;
+    struct Row {
+        const char* typed;
+        int result; // of GetCtrlVal
+        double value;
+        const char* shown;
+    } const rows[] = {
+        {"12,5", 0, 12.5, "12.50"},
+        {"12.5", 0, 12.5, "12.50"},
+        {"12,500", 0, 12.5, "12.50"},
+        {" 7 ", 0, 7, "7.00"},
+        {"-3", 0, -3, "-3.00"},
+        {"+2,25", 0, 2.25, "2.25"},
+        {",5", 0, 0.5, "0.50"},
+        {"5.", 0, 5, "5.00"},
+        {"1e3", 0, 1000, "1000.00"},
+        {"3,14159", 0, 3.14, "3.14"},
+        {"-Inf", 0, -inf, "-Inf"},
+        {"1.234,5", UIE_NOT_A_NUMBER, previous, "1.234,5"},
+        {"1,234.5", UIE_NOT_A_NUMBER, previous, "1,234.5"},
+        {"1 000", UIE_NOT_A_NUMBER, previous, "1 000"},
+        {"12,5,0", UIE_NOT_A_NUMBER, previous, "12,5,0"},
+        {"abc", UIE_NOT_A_NUMBER, previous, "abc"},
+        {"1e999", UIE_NOT_A_NUMBER, previous, "1e999"},
+        {"", UIE_NO_VALUE, previous, ""},
+        {"   ", UIE_NO_VALUE, previous, "   "},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::testing::Message() << "typed \"" << row.typed << "\"");
+        ASSERT_EQ(SetCtrlVal(panel, DOUBLE, previous), 0);
+        EXPECT_EQ(number->palette().color(QPalette::Base), normal) << "a value set unmarks";
+        recorder().commits.clear();
+        number->selectAll();
+        QTest::keyClick(number, Qt::Key_Delete);
+        QTest::keyClicks(number, row.typed);
+        QTest::keyClick(number, Qt::Key_Return);
+
+        double value = -1;
+        EXPECT_EQ(GetCtrlVal(panel, DOUBLE, value), row.result);
+        EXPECT_EQ(value, row.result == 0 ? row.value : -1.0) << "untouched without a value";
+        EXPECT_EQ(shown(panel, DOUBLE), row.shown);
+        EXPECT_EQ(recorder().commits.size(), row.result == 0 ? 1u : 0u);
+        const bool marked = row.result == UIE_NOT_A_NUMBER;
+        EXPECT_EQ(number->palette().color(QPalette::Base) != normal, marked);
+        EXPECT_EQ(number->toolTip().toStdString(), marked ? why : "");
+        EXPECT_EQ(number->accessibleDescription().toStdString(), marked ? why : "");
+    }
+}
+
+// A press that does not move the focus (the accessibility interface's) reads
+// the field while the operator is still in it: it gets what the field shows.
+TEST_F(GuiTest, TypedTextCountsBeforeTheFieldIsLeft) {
+    const int panel = load(kKindsPanel);
+    DisplayPanel(panel);
+    auto* number = qobject_cast<QLineEdit*>(platform::controlWidget(panel, DOUBLE));
+    ASSERT_TRUE(number);
+    ASSERT_EQ(SetCtrlVal(panel, DOUBLE, 1.0), 0);
+    number->selectAll();
+    QTest::keyClicks(number, "12,5");
+    double value = 0;
+    EXPECT_EQ(GetCtrlVal(panel, DOUBLE, value), 0);
+    EXPECT_EQ(value, 12.5);
     EXPECT_EQ(shown(panel, DOUBLE), "12.50");
+    QTest::keyClick(number, Qt::Key_Return);
+    EXPECT_EQ(recorder().commits, (std::vector<Event>{{panel, DOUBLE, EVENT_COMMIT}}));
+
+    number->selectAll();
+    QTest::keyClicks(number, "12,5x");
+    EXPECT_EQ(GetCtrlVal(panel, DOUBLE, value), UIE_NOT_A_NUMBER);
+    EXPECT_EQ(value, 12.5);
+    EXPECT_EQ(shown(panel, DOUBLE), "12,5x");
+
+    // An emptied spin box shows no value until its edit ends; then its
+    // previous value comes back, unchanged, so nothing is committed.
+    auto* spin = qobject_cast<QSpinBox*>(platform::controlWidget(panel, HOUR));
+    ASSERT_TRUE(spin);
+    ASSERT_EQ(SetCtrlVal(panel, HOUR, 5), 0);
+    recorder().commits.clear();
+    spin->selectAll();
+    QTest::keyClick(spin, Qt::Key_Backspace);
+    int hour = -1;
+    EXPECT_EQ(GetCtrlVal(panel, HOUR, hour), UIE_NO_VALUE);
+    EXPECT_EQ(hour, -1);
+    QTest::keyClick(spin, Qt::Key_Return);
+    EXPECT_EQ(GetCtrlVal(panel, HOUR, hour), 0);
+    EXPECT_EQ(hour, 5);
+    EXPECT_EQ(shown(panel, HOUR), "5");
+    EXPECT_TRUE(recorder().commits.empty());
+}
+
+// ClearCtrlVal: the control shows blank and holds no value, a range change
+// keeps it so, and a value comes back from the program or from the operator.
+TEST_F(GuiTest, ClearedControlsHoldNoValueUntilGivenOne) {
+    const int panel = load(kKindsPanel);
+    DisplayPanel(panel);
+    const auto type = [&](int control, const char* text) {
+        QWidget* w = platform::controlWidget(panel, control);
+        if (auto* s = qobject_cast<QSpinBox*>(w)) s->selectAll();
+        if (auto* e = qobject_cast<QLineEdit*>(w)) e->selectAll();
+        QTest::keyClicks(w, text);
+        QTest::keyClick(w, Qt::Key_Return);
+    };
+    struct Row {
+        int control;
+        int set;                    // a value the program sets afterwards
+        std::function<void()> give; // the operator's way to a value
+        int given;
+    } const rows[] = {
+        {HOUR, 9, [&] { type(HOUR, "7"); }, 7},
+        {HOUR, 9,
+         [&] {
+             QTest::keyClick(platform::controlWidget(panel, HOUR), Qt::Key_Up);
+             QTest::keyClick(platform::controlWidget(panel, HOUR), Qt::Key_Return);
+         },
+         0}, // stepping up from blank reaches the minimum
+        {HEX, 255, [&] { type(HEX, "1f"); }, 31},
+        {DOUBLE, 9, [&] { type(DOUBLE, "4,0"); }, 4},
+        {PORT, 99, [&] { QTest::keyClick(platform::controlWidget(panel, PORT), Qt::Key_Down); }, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::testing::Message() << "control " << row.control);
+        ASSERT_EQ(SetCtrlVal(panel, row.control, row.set), 0);
+        recorder().commits.clear();
+        EXPECT_EQ(ClearCtrlVal(panel, row.control), 0);
+        EXPECT_EQ(ClearCtrlVal(panel, row.control), 0) << "twice is the same";
+        int value = -1;
+        std::string text = "?";
+        EXPECT_EQ(GetCtrlVal(panel, row.control, value), UIE_NO_VALUE);
+        EXPECT_EQ(value, -1);
+        EXPECT_EQ(GetCtrlVal(panel, row.control, text), 0);
+        EXPECT_EQ(text, "");
+        EXPECT_EQ(shown(panel, row.control).trimmed(), "");
+
+        if (row.control != PORT) {
+            ASSERT_EQ(SetCtrlAttribute(panel, row.control, ATTR_MAX_VALUE, 1000), 0);
+            EXPECT_EQ(GetCtrlVal(panel, row.control, value), UIE_NO_VALUE) << "still blank";
+        }
+        if (row.control == HOUR) {
+            int minimum = -1;
+            ASSERT_EQ(GetCtrlAttribute(panel, HOUR, ATTR_MIN_VALUE, minimum), 0);
+            EXPECT_EQ(minimum, 0) << "its own range, not the blank's";
+        }
+
+        row.give();
+        EXPECT_EQ(GetCtrlVal(panel, row.control, value), 0);
+        EXPECT_EQ(value, row.given);
+        if (row.control != HEX) { // it has no callback
+            EXPECT_EQ(recorder().commits, (std::vector<Event>{{panel, row.control, EVENT_COMMIT}}));
+        }
+
+        ASSERT_EQ(ClearCtrlVal(panel, row.control), 0);
+        ASSERT_EQ(SetCtrlVal(panel, row.control, row.set), 0);
+        EXPECT_EQ(GetCtrlVal(panel, row.control, value), 0);
+        EXPECT_EQ(value, row.set);
+    }
+    int minimum = -1;
+    GetCtrlAttribute(panel, HOUR, ATTR_MIN_VALUE, minimum);
+    EXPECT_EQ(minimum, 0) << "a value set gives the spin box its own range back";
+    EXPECT_EQ(ClearCtrlVal(panel, BUTTON), UIE_BAD_ATTRIBUTE);
+    EXPECT_EQ(ClearCtrlVal(panel, TEXT), UIE_BAD_ATTRIBUTE);
+    EXPECT_EQ(ClearCtrlVal(panel, 99), UIE_NO_SUCH_CONTROL);
 }
 
 TEST_F(GuiTest, ListBoxKeepsItsLinesAndFollowsTheEnd) {
