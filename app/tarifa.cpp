@@ -88,6 +88,9 @@ int tarifa(int, int, int event, void*, int, int) {
     SetCtrlAttribute(p, TARIFF_MODE, ATTR_LOOKS_921, COLOR_GRIS_CLARO);
     SetCtrlAttribute(p, TARIFF_TABLE, ATTR_LABEL_TEXT, texto_etiqueta(TXT_PERFIL_DIARIO));
 
+    // The weekend profile shows nothing until read or typed: the resource's
+    // number would look like the device's.
+    ClearCtrlVal(p, TARIFF_WEEKEND);
     tramo = 0;
     poner_filas_en_uso(0);
     rotular_calendario(p);

@@ -65,6 +65,25 @@ TEST_F(WeekendTest, AFailedReadKeepsWhatTheOperatorEntered) {
     EXPECT_EQ(perfilf, 2);
 }
 
+// Until read or typed the weekend profile shows no value, also after a read
+// that failed, and Send then writes nothing and asks for one.
+TEST_F(WeekendTest, NoValueUntilReadOrTypedAndNothingSentMeanwhile) {
+    int v = -1;
+    EXPECT_EQ(GetCtrlVal(panel_salidas, TARIFF_WEEKEND, v), UIE_NO_VALUE);
+    slave.setFault(sim::Fault::Exception, 1);
+    commit(panel_salidas, TARIFF_WEEKEND_READ);
+    EXPECT_EQ(noAnswerPopups(), 1);
+    EXPECT_EQ(GetCtrlVal(panel_salidas, TARIFF_WEEKEND, v), UIE_NO_VALUE);
+    model.setReg(12, 0x0101);
+    const std::size_t antes = server.requests().size();
+    popups.clear();
+    commit(panel_salidas, TARIFF_WEEKEND_SEND);
+    EXPECT_EQ(server.requests().size(), antes) << "a send with no value went out";
+    EXPECT_EQ(model.reg(12), 0x0101);
+    EXPECT_FALSE(confirmed(570));
+    EXPECT_EQ(popups.size(), 1u) << "the operator is asked for a value";
+}
+
 TEST_F(WeekendTest, FailedSendShowsTheNoAnswerPopup) {
     model.setReg(12, 0x0101);
     SetCtrlVal(panel_salidas, TARIFF_WEEKEND, 6);
