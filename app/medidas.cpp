@@ -1,7 +1,7 @@
 // Measurement panel: a timer reads the device's measurements in a cycle of
 // twelve reads and shows every float in its control; a button halts and
-// resumes it. Also the device poll timer, which only checks that the device
-// answers.
+// resumes it. Also the device poll callback, which only checks that the
+// device answers.
 #include "app/callbacks.h"
 #include "app/globales.h"
 #include "app/magnitudes.h"
@@ -205,6 +205,11 @@ int salida_medida(int, int, int event, void*, int, int) {
     return 0;
 }
 
+// The poll timer is loaded disabled and nothing enables it: while measuring
+// runs, each cycle already reads the device every few seconds and reports a
+// device that does not answer with this same popup; while it is halted the
+// operator has asked for quiet, and a poll would bring traffic and popups
+// all the same.
 int timer(int, int, int event, void*, int, int) {
     if (event != EVENT_TIMER_TICK) return 0;
     // Only whether the device answers matters; the data are not used.

@@ -240,6 +240,43 @@ TEST_F(MedidasTest, StopButtonHaltsAndResumes) {
     EXPECT_TRUE(server.requests().empty());
 }
 
+// Halted measuring, by Stop or by a first read that failed, is quiet: the
+// panel's real timers, shortened, run for many intervals without a request
+// or a popup; the button then resumes, and cycles reach the device again.
+TEST_F(MedidasTest, HaltedMeasuringSendsNothingUntilResumed) {
+    const struct {
+        const char* como;
+        bool falla;
+    } casos[] = {{"halted by Stop", false}, {"halted by a failed first read", true}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.como);
+        abrir();
+        if (c.falla) {
+            slave.setFault(sim::Fault::Exception, 1);
+            tick(panel_salidas, MEASURE_TIMER);
+            ASSERT_EQ(noAnswerPopups(), 1);
+        } else {
+            commit(panel_salidas, MEASURE_STOP);
+        }
+        ASSERT_FALSE(activo());
+        server.clearRequests();
+        popups.clear();
+
+        constexpr double INTERVALO = 0.02;
+        SetCtrlAttribute(panel_salidas, MEASURE_TIMER, ATTR_INTERVAL, INTERVALO);
+        SetCtrlAttribute(panel_salidas, MEASURE_POLL_TIMER, ATTR_INTERVAL, INTERVALO);
+        plova_test::asentar(500); // some 25 intervals of each timer
+        EXPECT_TRUE(server.requests().empty());
+        EXPECT_TRUE(popups.empty());
+
+        commit(panel_salidas, MEASURE_STOP);
+        EXPECT_EQ(boton(), texto_etiqueta(561));
+        EXPECT_TRUE(plova_test::esperar([&] { return server.requests().size() >= 12; }));
+        EXPECT_TRUE(popups.empty());
+        commit(panel_salidas, MEASURE_EXIT);
+    }
+}
+
 TEST_F(MedidasTest, ShowsAnyFloatTheDeviceSends) {
     abrir();
     constexpr float inf = std::numeric_limits<float>::infinity();
