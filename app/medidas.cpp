@@ -1,7 +1,7 @@
 // Measurement panel: a timer reads the device's measurements in a cycle of
 // twelve reads and shows every float in its control; a button halts and
-// resumes it. Also the device poll timer, which only checks that the device
-// answers.
+// resumes it. Also the device poll callback, which only checks that the
+// device answers.
 #include "app/callbacks.h"
 #include "app/globales.h"
 #include "app/magnitudes.h"
@@ -122,6 +122,15 @@ void mostrar(const Lectura& l, ValoresCiclo& ciclo) {
         }
 }
 
+// The button says what a press on it will do: Stop while measuring runs,
+// Resume while it is halted. Only Stop halts, so only then is a press made
+// during an exchange held for it (a Resume must not wait to start measuring).
+void rotular_parada(bool midiendo) {
+    SetCtrlAttribute(panel_salidas, MEASURE_STOP, ATTR_LABEL_TEXT,
+                     texto_etiqueta(midiendo ? TXT_DETENER : TXT_REANUDAR));
+    SetCtrlAttribute(panel_salidas, MEASURE_STOP, ATTR_HALTS, midiendo ? 1 : 0);
+}
+
 } // namespace
 
 int medidas(int, int, int event, void*, int, int) {
@@ -133,7 +142,7 @@ int medidas(int, int, int event, void*, int, int) {
     SetPanelAttribute(p, ATTR_TITLE, texto_etiqueta(TXT_MEDIDAS));
     for (const auto& r : ROTULOS)
         SetCtrlVal(p, r.control, texto_etiqueta(r.texto));
-    SetCtrlAttribute(p, MEASURE_STOP, ATTR_LABEL_TEXT, texto_etiqueta(TXT_DETENER));
+    rotular_parada(true);
     rotular_registro(p);
     SetCtrlAttribute(p, MEASURE_TREND, ATTR_LABEL_TEXT, texto_etiqueta(TXT_TENDENCIA));
     // No read here: the first cycle comes with the timer's first tick.
@@ -159,7 +168,10 @@ int medida_continua(int, int, int event, void*, int, int) {
             mostrar_error_sin_respuesta();
             // A device that does not answer the first read stops the measuring
             // until the operator resumes it; a later failure only ends this cycle.
-            if (n == 0) SetCtrlAttribute(panel_salidas, MEASURE_TIMER, ATTR_ENABLED, 0);
+            if (n == 0) {
+                SetCtrlAttribute(panel_salidas, MEASURE_TIMER, ATTR_ENABLED, 0);
+                rotular_parada(false);
+            }
             return 0;
         }
         // The device that answered is the one the rest of the cycle (and the
@@ -179,14 +191,8 @@ int parada(int, int, int event, void*, int, int) {
     if (event != EVENT_COMMIT) return 0;
     int activo = 0;
     GetCtrlAttribute(panel_salidas, MEASURE_TIMER, ATTR_ENABLED, activo);
-    if (!activo) {
-        SetCtrlAttribute(panel_salidas, MEASURE_TIMER, ATTR_ENABLED, 1);
-        SetCtrlAttribute(panel_salidas, MEASURE_STOP, ATTR_LABEL_TEXT, texto_etiqueta(TXT_DETENER));
-    } else {
-        SetCtrlAttribute(panel_salidas, MEASURE_TIMER, ATTR_ENABLED, 0);
-        SetCtrlAttribute(panel_salidas, MEASURE_STOP, ATTR_LABEL_TEXT,
-                         texto_etiqueta(TXT_REANUDAR));
-    }
+    SetCtrlAttribute(panel_salidas, MEASURE_TIMER, ATTR_ENABLED, activo ? 0 : 1);
+    rotular_parada(!activo);
     return 0;
 }
 
@@ -199,6 +205,11 @@ int salida_medida(int, int, int event, void*, int, int) {
     return 0;
 }
 
+// The poll timer is loaded disabled and nothing enables it: while measuring
+// runs, each cycle already reads the device every few seconds and reports a
+// device that does not answer with this same popup; while it is halted the
+// operator has asked for quiet, and a poll would bring traffic and popups
+// all the same.
 int timer(int, int, int event, void*, int, int) {
     if (event != EVENT_TIMER_TICK) return 0;
     // Only whether the device answers matters; the data are not used.

@@ -1,7 +1,9 @@
 // Serial ports by COM number over QSerialPort, inside the serial and TCP
 // module. Every wait runs the program's local event loop without user input
 // (waitWithoutInput), so the port's notifiers keep delivering bytes while the
-// caller blocks.
+// caller blocks. A line that fails is closed underneath, so that its
+// descriptor stops waking the event loop, and stays failed until CloseCom
+// (rs232.h).
 #include "platform/io_link_module.h"
 #include "platform/rs232.h"
 
@@ -10,6 +12,7 @@
 #include <QPointer>
 #include <QSerialPort>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -20,6 +23,7 @@
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <unistd.h>
 #endif
@@ -33,7 +37,9 @@ constexpr double kDefaultTimeout = 2.0;
 struct OpenPort {
     QPointer<QSerialPort> serial; // owned by the application object
     double timeout = kDefaultTimeout;
-    int claim = -1; // descriptor holding the device's lock (claimDevice)
+    int claim = -1;      // descriptor holding the device's lock (claimDevice)
+    bool failed = false; // the line failed; `serial` is closed or about to be
+    QByteArray kept;     // bytes taken in before the failure, not yet read
 };
 
 std::map<int, OpenPort> ports;
@@ -41,6 +47,33 @@ std::map<int, OpenPort> ports;
 QSerialPort* openSerial(int port) {
     const auto found = ports.find(port);
     return found == ports.end() ? nullptr : found->second.serial.data();
+}
+
+// The port's entry while it still holds `serial`: nullptr once a callback
+// run by a wait has closed the port (or opened it again).
+OpenPort* entryOf(int port, const QSerialPort* serial) {
+    const auto found = ports.find(port);
+    return found == ports.end() || serial == nullptr || found->second.serial != serial
+               ? nullptr
+               : &found->second;
+}
+
+// The system says the line is hung up or broken: on a pseudo-terminal whose
+// other side has closed, reads give end of file and the descriptor polls
+// ready for ever.
+bool hungUp(const QSerialPort& serial) {
+#ifdef Q_OS_UNIX
+    if (!serial.isOpen() || serial.handle() < 0) return false;
+    pollfd line{serial.handle(), 0, 0};
+    int ready = -1;
+    do {
+        ready = ::poll(&line, 1, 0);
+    } while (ready < 0 && errno == EINTR);
+    return ready > 0 && (line.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+#else
+    Q_UNUSED(serial);
+    return false;
+#endif
 }
 
 // Errors that mean the line is gone or broken, as opposed to a refused
@@ -55,8 +88,50 @@ bool lineFailed(const QSerialPort& serial) {
     case QSerialPort::NotOpenError:
         return true;
     default:
-        return !serial.isOpen();
+        return !serial.isOpen() || hungUp(serial);
     }
+}
+
+// Stops watching a line that failed. Left open, its descriptor keeps waking
+// the event loop, each read returning nothing, for as long as the port stays
+// open; the bytes Qt took in before the failure are kept for the reader.
+void retire(OpenPort& p) {
+    p.failed = true;
+    QSerialPort* serial = p.serial.data();
+    if (serial == nullptr || !serial->isOpen()) return;
+    p.kept.append(serial->readAll());
+    serial->close();
+}
+
+// Whether the line has failed, retiring it if so. Not for use inside the
+// port's own signals: closing it there would pull it from under Qt.
+bool failedNow(OpenPort& p) {
+    if (!p.failed && (p.serial == nullptr || !lineFailed(*p.serial))) return false;
+    retire(p);
+    return true;
+}
+
+// Bytes the reader can have now.
+qint64 readable(const OpenPort& p) {
+    const bool open = p.serial != nullptr && p.serial->isOpen();
+    return p.kept.size() + (open ? p.serial->bytesAvailable() : 0);
+}
+
+// A failure the port reports by itself, between calls too (the other side
+// hanging up while the program sits idle), retires the line from the event
+// loop, after the notifier that told has returned.
+void watchForFailure(int port, QSerialPort* serial) {
+    QObject::connect(serial, &QSerialPort::errorOccurred, serial, [port, serial] {
+        OpenPort* p = entryOf(port, serial);
+        if (p == nullptr || p->failed || !lineFailed(*serial)) return;
+        p->failed = true;
+        QMetaObject::invokeMethod(
+            serial,
+            [port, serial] {
+                if (OpenPort* q = entryOf(port, serial)) retire(*q);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 // A pseudo-terminal has no line to frame: Linux keeps no parity or character
@@ -180,7 +255,10 @@ int openComConfig(int port, const std::string& deviceName, long baudRate, int pa
         return RS232_CANNOT_OPEN;
     }
     serial->clearError(); // a setting the pty did not take is no line failure
-    ports[port] = OpenPort{serial, kDefaultTimeout, claim};
+    OpenPort& opened = ports[port];
+    opened.serial = serial;
+    opened.claim = claim;
+    watchForFailure(port, serial);
     return 0;
 }
 
@@ -191,7 +269,7 @@ int closeCom(int port) {
     const int claim = found->second.claim;
     ports.erase(found);
     if (serial != nullptr) {
-        serial->close();
+        if (serial->isOpen()) serial->close();
         serial->deleteLater(); // a notifier of it may be on the call stack
     }
     releaseDevice(claim);
@@ -203,7 +281,7 @@ int comWrt(int port, const uint8_t* buffer, int count) {
     if (serial == nullptr) return RS232_NOT_OPEN;
     if (count < 0 || (count > 0 && buffer == nullptr)) return RS232_BAD_ARGUMENT;
     if (count == 0) return 0;
-    if (lineFailed(*serial)) return RS232_IO_ERROR;
+    if (failedNow(ports[port])) return RS232_IO_ERROR;
 
     const qint64 direct = writeDirect(*serial, buffer, count);
     if (direct == count) return count;
@@ -216,11 +294,12 @@ int comWrt(int port, const uint8_t* buffer, int count) {
     if (direct == 0) serial->flush();
     // A callback run by the wait may close the port: watch it through a guard.
     const QPointer<QSerialPort> guard(serial);
-    waitWithoutInput(ports[port].timeout, [guard] {
-        return !guard || guard->bytesToWrite() == 0 || lineFailed(*guard);
+    waitWithoutInput(ports[port].timeout, [port, guard] {
+        const OpenPort* p = entryOf(port, guard);
+        return !p || p->failed || guard->bytesToWrite() == 0 || lineFailed(*guard);
     });
-    if (!guard || openSerial(port) != serial) return RS232_IO_ERROR; // closed meanwhile
-    if (lineFailed(*serial)) return RS232_IO_ERROR;
+    OpenPort* p = entryOf(port, guard);
+    if (p == nullptr || failedNow(*p)) return RS232_IO_ERROR; // closed or failed meanwhile
     return static_cast<int>(queued - serial->bytesToWrite());
 }
 
@@ -231,15 +310,25 @@ int comRd(int port, uint8_t* buffer, int count) {
     if (count == 0) return 0;
 
     const QPointer<QSerialPort> guard(serial);
-    waitWithoutInput(ports[port].timeout, [guard, count] {
-        return !guard || guard->bytesAvailable() >= count || lineFailed(*guard);
+    waitWithoutInput(ports[port].timeout, [port, guard, count] {
+        const OpenPort* p = entryOf(port, guard);
+        return !p || p->failed || readable(*p) >= count || lineFailed(*guard);
     });
-    if (!guard || openSerial(port) != serial) return RS232_IO_ERROR; // closed meanwhile
-    const qint64 got = serial->read(reinterpret_cast<char*>(buffer), count);
+    OpenPort* p = entryOf(port, guard);
+    if (p == nullptr) return RS232_IO_ERROR; // closed meanwhile
+    const bool failed = failedNow(*p);
     // Bytes that came before a failure are handed over; the failure shows
     // on the next call.
-    if (got <= 0 && lineFailed(*serial)) return RS232_IO_ERROR;
-    return got < 0 ? RS232_IO_ERROR : static_cast<int>(got);
+    const auto fromKept = static_cast<int>(std::min<qsizetype>(p->kept.size(), count));
+    std::copy_n(p->kept.constData(), fromKept, buffer);
+    p->kept.remove(0, fromKept);
+    qint64 got = fromKept;
+    if (!failed && got < count) {
+        const qint64 more = serial->read(reinterpret_cast<char*>(buffer + got), count - got);
+        if (more < 0) return got > 0 ? static_cast<int>(got) : RS232_IO_ERROR;
+        got += more;
+    }
+    return got == 0 && failed ? RS232_IO_ERROR : static_cast<int>(got);
 }
 
 int setComTime(int port, double seconds) {
@@ -254,6 +343,10 @@ int setComTime(int port, double seconds) {
 int flushInQ(int port) {
     QSerialPort* serial = openSerial(port);
     if (serial == nullptr) return RS232_NOT_OPEN;
+    OpenPort& p = ports[port];
+    const bool failed = failedNow(p);
+    p.kept.clear();
+    if (failed) return RS232_IO_ERROR;
     // The driver's queue and what Qt has already taken from it both go.
     const bool cleared = serial->clear(QSerialPort::Input);
     serial->readAll();
@@ -263,6 +356,7 @@ int flushInQ(int port) {
 int flushOutQ(int port) {
     QSerialPort* serial = openSerial(port);
     if (serial == nullptr) return RS232_NOT_OPEN;
+    if (failedNow(ports[port])) return RS232_IO_ERROR;
     return serial->clear(QSerialPort::Output) ? 0 : RS232_IO_ERROR;
 }
 

@@ -6,6 +6,12 @@
 // callbacks of timers and sockets may run meanwhile.
 //
 // Results: 0 or a non-negative count on success; a negative code on failure.
+//
+// A line that fails (its other side gone: end of file or hang-up on a
+// pseudo-terminal, an I/O error on a device) ends any wait on it at once and
+// is let go: every later ComWrt, ComRd, FlushInQ and FlushOutQ on the port
+// gives RS232_IO_ERROR at once (bytes received before the failure are still
+// read first), until CloseCom; OpenComConfig then takes the device afresh.
 #pragma once
 
 #include <cstdint>

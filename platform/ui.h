@@ -246,6 +246,8 @@ int ClearListCtrl(int panel, int control);
 int GetLabelFromIndex(int panel, int control, int index, std::string& label);
 
 // ---- popups ---------------------------------------------------------------------
+// Every popup sits over the shown panel whose callback raised it, whichever
+// window is active (see popupParent in ui_internal.h for the fallbacks).
 // Modal message with one OK button; returns once the operator closed it.
 int MessagePopup(const std::string& title, const std::string& message);
 // Modal question with up to three buttons (an empty text leaves a button out)

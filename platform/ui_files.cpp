@@ -6,7 +6,6 @@
 #include "platform/ui_internal.h"
 #include "platform/ui_seams.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QPointer>
@@ -35,9 +34,9 @@ int FileSelectPopup(const std::string& defaultDir, const std::string& defaultNam
         const QString startDir =
             defaultDir.empty() ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
                                : qs(defaultDir);
-        // The dialog goes with the window it sits over, should a callback discard it.
+        // The dialog goes with the panel it sits over, should a callback discard it.
         const QPointer<QFileDialog> dialog =
-            new QFileDialog(QApplication::activeWindow(), qs(title), startDir, qs(filter));
+            new QFileDialog(popupParent(), qs(title), startDir, qs(filter));
         dialog->setOption(QFileDialog::DontUseNativeDialog);
         dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);

@@ -139,9 +139,11 @@ inline constexpr const char* kPanelProperty = "plovaPanelHandle";
 // Makes sure a QApplication exists and the run-time's hooks are in place.
 bool ensureInit();
 // Counts a running callback; presses and ticks that come meanwhile wait.
+// `panel` is the panel the callback belongs to (a menu's: the panel holding
+// the menu bar), over which its popups appear.
 class CallbackScope {
   public:
-    CallbackScope();
+    explicit CallbackScope(int panel = 0);
     ~CallbackScope();
     CallbackScope(const CallbackScope&) = delete;
     CallbackScope& operator=(const CallbackScope&) = delete;
@@ -161,6 +163,8 @@ bool atLoopLevel();
 bool idle();
 // Some callback is running (nested ones included).
 bool callbackUnderWay();
+// The panels whose callbacks are running now, innermost last.
+const std::vector<int>& callerPanels();
 // Asks the event loop to run the next waiting press or tick after `delayMs`.
 void scheduleNext(int delayMs = 0);
 
@@ -206,6 +210,10 @@ bool busy();
 // Takes the wait cursor down if it is up: the callback that waited is over,
 // or it now shows a popup or runs a loop that takes the operator's input.
 void endBusyCursor();
+
+// ---- panels (ui_panels.cpp) ----
+// The panel DisplayPanel showed last (0 before any); it may be gone or hidden since.
+int lastShownPanel();
 
 // ---- menus (ui_menus.cpp) ----
 // Runs a menu item's callback at once. Returns 0, or UIE_*.
@@ -263,6 +271,12 @@ int spinMinimum(const Control& c);
 int heldValue(Control& c);
 
 // ---- popups (ui_popups.cpp) ----
+// The window a popup shown now sits over and goes with: the shown panel
+// whose callback raised it (the innermost running callback whose panel is
+// shown), else the panel displayed last if it is still shown (a callback that
+// hid its own panel to open another), else the active window; nullptr when
+// there is none.
+QWidget* popupParent();
 // The installed popup handler's answer to `request`; *answered is false (and
 // the answer empty) when no handler is installed.
 PopupAnswer answerByHandler(const PopupRequest& request, bool* answered);

@@ -29,6 +29,8 @@ std::vector<LoopFrame*> g_loops;
 
 // Controls whose callbacks are running now, innermost last.
 std::vector<std::pair<int, int>> g_running;
+// The panels of every callback running now (menus' included), innermost last.
+std::vector<int> g_callers;
 
 QApplication* g_ownApp = nullptr; // created by InitCVIRTE, lives until the process ends
 
@@ -67,11 +69,13 @@ void runNext() {
 
 } // namespace
 
-CallbackScope::CallbackScope() {
+CallbackScope::CallbackScope(int panel) {
     ++g_depth;
+    g_callers.push_back(panel);
 }
 
 CallbackScope::~CallbackScope() {
+    g_callers.pop_back();
     if (--g_depth == 0 && !busy()) endBusyCursor();
     if (anythingWaiting()) scheduleNext();
 }
@@ -92,6 +96,10 @@ bool atLoopLevel() {
 
 bool callbackUnderWay() {
     return g_depth > 0;
+}
+
+const std::vector<int>& callerPanels() {
+    return g_callers;
 }
 
 bool idle() {
@@ -127,7 +135,7 @@ int raiseCtrlEvent(int panel, int control, int event, int d1, int d2, int* resul
     // Copies: the callback may discard the panel and with it *c.
     const CtrlCallbackPtr fn = c->callback;
     void* const data = c->callbackData;
-    CallbackScope scope;
+    CallbackScope scope(panel);
     g_running.push_back({panel, control});
     *result = fn(panel, control, event, data, d1, d2);
     g_running.pop_back();

@@ -85,7 +85,7 @@ int platform::ui_detail::raiseMenuEvent(int menuBar, int item) {
     if (!found->callback) return UIE_CALLBACK;
     const MenuCallbackPtr fn = found->callback;
     const int panel = findMenuBar(menuBar)->panel;
-    CallbackScope scope;
+    CallbackScope scope(panel);
     fn(menuBar, item, nullptr, panel);
     return 0;
 }

@@ -14,6 +14,8 @@ using namespace platform::ui_detail;
 
 namespace {
 
+int g_lastShown = 0; // the panel DisplayPanel showed last
+
 // A child panel is a window of its own that stays above its parent and
 // goes with it.
 void placeInParent(QWidget* window, Panel* parent) {
@@ -126,7 +128,12 @@ int DisplayPanel(int panel) {
     p->window->show();
     p->window->raise();
     p->window->activateWindow();
+    g_lastShown = panel;
     return 0;
+}
+
+int platform::ui_detail::lastShownPanel() {
+    return g_lastShown;
 }
 
 int HidePanel(int panel) {

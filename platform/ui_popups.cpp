@@ -24,6 +24,20 @@ platform::PopupHandler& platform::ui_detail::popupHandler() {
     return h;
 }
 
+// Not the active window alone: a timer's callback runs whichever window the
+// operator is in, or none of ours, and its popup belongs over its own panel.
+QWidget* platform::ui_detail::popupParent() {
+    const auto shown = [](int handle) -> QWidget* {
+        const Panel* p = findPanel(handle);
+        return p && p->window && p->window->isVisible() ? p->window.data() : nullptr;
+    };
+    const std::vector<int>& callers = callerPanels();
+    for (auto it = callers.rbegin(); it != callers.rend(); ++it)
+        if (QWidget* w = shown(*it)) return w;
+    if (QWidget* w = shown(lastShownPanel())) return w;
+    return QApplication::activeWindow();
+}
+
 namespace {
 
 platform::PopupHandler& handler() {
@@ -38,9 +52,9 @@ std::string cutReply(const std::string& reply, int maxLength) {
 // Shows the popup and waits for the answer. `numbers` maps each shown
 // button to the number the caller knows it by.
 PopupAnswer runDialog(const PopupRequest& request, const std::vector<int>& numbers) {
-    // Centred over the active window, which a callback may discard while
-    // the popup is up: the popup must then go with it, not twice.
-    const QPointer<QDialog> dialog = new QDialog(QApplication::activeWindow());
+    // Centred over its panel, which a callback may discard while the popup
+    // is up: the popup must then go with it, not twice.
+    const QPointer<QDialog> dialog = new QDialog(popupParent());
     dialog->setWindowTitle(qs(request.title));
     auto* layout = new QVBoxLayout(dialog);
     auto* message = new QLabel(qs(request.message), dialog);

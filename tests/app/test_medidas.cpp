@@ -80,6 +80,12 @@ class MedidasTest : public AppFixture {
         GetCtrlAttribute(panel_salidas, MEASURE_STOP, ATTR_LABEL_TEXT, s);
         return s;
     }
+    // Whether a press on the button made during an exchange is held for it.
+    bool detiene() {
+        int v = -1;
+        GetCtrlAttribute(panel_salidas, MEASURE_STOP, ATTR_HALTS, v);
+        return v == 1;
+    }
     double valor(int control) {
         double v = 0;
         EXPECT_EQ(GetCtrlVal(panel_salidas, control, v), 0) << "control " << control;
@@ -140,6 +146,7 @@ TEST_F(MedidasTest, OpensWithItsTextsAndReadsNothingUntilTheFirstTick) {
         EXPECT_FALSE(s.empty());
     }
     EXPECT_EQ(boton(), texto_etiqueta(561));
+    EXPECT_TRUE(detiene());
 }
 
 // MAIN_ID 0 broadcasts the first read; the device that answers it is the one
@@ -177,13 +184,16 @@ TEST_F(MedidasTest, FirstReadFailingHaltsUntilTheButtonResumes) {
     EXPECT_EQ(popups.size(), 1u);
     EXPECT_EQ(server.requests().size(), 1u);
     EXPECT_FALSE(activo());
-    EXPECT_EQ(boton(), texto_etiqueta(561));
+    // The button says what a press will do, and a press resumes.
+    EXPECT_EQ(boton(), texto_etiqueta(562));
+    EXPECT_FALSE(detiene());
     EXPECT_EQ(intervalo(), 3600.0);
     EXPECT_EQ(todos(), antes);
 
     commit(panel_salidas, MEASURE_STOP);
     EXPECT_TRUE(activo());
     EXPECT_EQ(boton(), texto_etiqueta(561));
+    EXPECT_TRUE(detiene());
     poner_valores(2);
     tick(panel_salidas, MEASURE_TIMER);
     comprobar(std::size(TABLA), 2, {});
@@ -222,10 +232,49 @@ TEST_F(MedidasTest, StopButtonHaltsAndResumes) {
     EXPECT_FALSE(activo());
     EXPECT_EQ(boton(), texto_etiqueta(562));
     EXPECT_FALSE(texto_etiqueta(562).empty());
+    EXPECT_FALSE(detiene());
     commit(panel_salidas, MEASURE_STOP);
     EXPECT_TRUE(activo());
     EXPECT_EQ(boton(), texto_etiqueta(561));
+    EXPECT_TRUE(detiene());
     EXPECT_TRUE(server.requests().empty());
+}
+
+// Halted measuring, by Stop or by a first read that failed, is quiet: the
+// panel's real timers, shortened, run for many intervals without a request
+// or a popup; the button then resumes, and cycles reach the device again.
+TEST_F(MedidasTest, HaltedMeasuringSendsNothingUntilResumed) {
+    const struct {
+        const char* como;
+        bool falla;
+    } casos[] = {{"halted by Stop", false}, {"halted by a failed first read", true}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.como);
+        abrir();
+        if (c.falla) {
+            slave.setFault(sim::Fault::Exception, 1);
+            tick(panel_salidas, MEASURE_TIMER);
+            ASSERT_EQ(noAnswerPopups(), 1);
+        } else {
+            commit(panel_salidas, MEASURE_STOP);
+        }
+        ASSERT_FALSE(activo());
+        server.clearRequests();
+        popups.clear();
+
+        constexpr double INTERVALO = 0.02;
+        SetCtrlAttribute(panel_salidas, MEASURE_TIMER, ATTR_INTERVAL, INTERVALO);
+        SetCtrlAttribute(panel_salidas, MEASURE_POLL_TIMER, ATTR_INTERVAL, INTERVALO);
+        plova_test::asentar(500); // some 25 intervals of each timer
+        EXPECT_TRUE(server.requests().empty());
+        EXPECT_TRUE(popups.empty());
+
+        commit(panel_salidas, MEASURE_STOP);
+        EXPECT_EQ(boton(), texto_etiqueta(561));
+        EXPECT_TRUE(plova_test::esperar([&] { return server.requests().size() >= 12; }));
+        EXPECT_TRUE(popups.empty());
+        commit(panel_salidas, MEASURE_EXIT);
+    }
 }
 
 TEST_F(MedidasTest, ShowsAnyFloatTheDeviceSends) {

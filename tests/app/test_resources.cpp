@@ -617,19 +617,24 @@ TEST_F(Resources, DeviceClockShowsItsBcdBytesAsDecimalDigits) {
               "2024");
 }
 
-TEST_F(Resources, TimersRunFromTheMomentTheirPanelIsLoaded) {
+// The clock and the measurements run from the moment their panel is loaded;
+// the device poll is loaded disabled, as the measurement cycle already tells
+// of a device that does not answer.
+TEST_F(Resources, TimersStartAsTheirPanelIsLoaded) {
     const struct {
         int panel;
         int id;
-    } rows[] = {
-        {CONFIG, CONFIG_CLOCK_TIMER}, {MEASURE, MEASURE_TIMER}, {MEASURE, MEASURE_POLL_TIMER}};
+        int enabled;
+    } rows[] = {{CONFIG, CONFIG_CLOCK_TIMER, 1},
+                {MEASURE, MEASURE_TIMER, 1},
+                {MEASURE, MEASURE_POLL_TIMER, 0}};
     for (const auto& r : rows) {
         SCOPED_TRACE(r.id);
-        int enabled = 0;
+        int enabled = -1;
         double interval = 0;
         EXPECT_EQ(GetCtrlAttribute(panel(r.panel), r.id, ATTR_ENABLED, enabled), 0);
         EXPECT_EQ(GetCtrlAttribute(panel(r.panel), r.id, ATTR_INTERVAL, interval), 0);
-        EXPECT_EQ(enabled, 1);
+        EXPECT_EQ(enabled, r.enabled);
         EXPECT_GT(interval, 0.0);
     }
 }

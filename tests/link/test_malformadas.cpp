@@ -6,8 +6,10 @@
 #include "link/modbus.h"
 #include "link/puerto.h"
 #include "link/transaccion.h"
+#include "platform/rs232.h"
 #include "tests/common/banco.h"
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -279,6 +281,35 @@ TEST_F(Malformadas, SerialPortErrorDuringTheRemainderIsMinus2) {
     EXPECT_EQ(intercambio(Via::Serie, Caso{"hang-up", 3, 256}, respuesta),
               MODBUS_RESPUESTA_ERRONEA);
     EXPECT_EQ(pausas.pausas(), 1);
+    cerrar();
+}
+
+// The device's side of the line closes once the request is in: the exchange
+// ends at once (the serial time-out is long here) with the result of a device
+// that stays silent, and so does the next one. Closed and opened again on a
+// line that is back, the link works.
+TEST_F(Malformadas, SerialHangUpBeforeTheReplyFailsAtOnceAsSilence) {
+    platform::setComTimeHook([](double) { return 30.0; });
+    PtyCrudo linea;
+    mapa.asignar(COM_PRUEBA, linea.ruta());
+    linea.al_recibir = [&linea](const Bytes&) { linea.colgar(); };
+    ASSERT_EQ(abrir(Via::Serie, 0), 0);
+    std::vector<uint8_t> respuesta;
+    for (const char* intento : {"hang-up", "after the hang-up"}) {
+        SCOPED_TRACE(intento);
+        pausas.reiniciar();
+        QElapsedTimer reloj;
+        reloj.start();
+        EXPECT_EQ(intercambio(Via::Serie, Caso{intento, 0, 256}, respuesta), MODBUS_NO_ENVIADO);
+        EXPECT_LT(reloj.elapsed(), 15000) << "the exchange waited for the time-out";
+        EXPECT_EQ(pausas.pausas(), 2);
+    }
+    cerrar();
+
+    Dispositivo de_vuelta;
+    mapa.asignar(COM_PRUEBA, de_vuelta.pty);
+    ASSERT_EQ(abrir(Via::Serie, 0), 0);
+    EXPECT_EQ(intercambio(Via::Serie, Caso{"line back", 21, 256}, respuesta), MODBUS_CORRECTO);
     cerrar();
 }
 

@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <string>
+
 using namespace gui_test;
 using platform::PopupAnswer;
 using platform::PopupRequest;
@@ -195,4 +197,83 @@ TEST_F(GuiTest, RealFileChoiceTakesTheTypedNameOrEscape) {
     whenModalIsUp([](QDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
     EXPECT_EQ(FileSelectPopup(dir.path().toStdString(), "", "", "Open", false, path), 0);
     EXPECT_EQ(path, dir.filePath("cal.json").toStdString());
+}
+
+// A popup sits over the panel whose callback raised it, whichever window is
+// active meanwhile (a timer's callback runs while the operator is in another
+// one), whatever the road and the kind of popup. A callback that hid its own
+// panel to show another puts it over the one it showed. (The file dialog is
+// larger than the panel and kept on the screen, so only its owner is checked.)
+TEST_F(GuiTest, PopupSitsOverThePanelWhoseCallbackRaisedIt) {
+    const int kinds = load(kKindsPanel);
+    const int plain = load(kPlainPanel);
+    ASSERT_EQ(SetCtrlAttribute(plain, PLAIN_TIMER, ATTR_ENABLED, 0), 0);
+    const int bar = LoadMenuBar(kinds, kFile, kMenuBar);
+    ASSERT_GT(bar, 0);
+    QWidget* const over = platform::panelWidget(kinds);
+    QWidget* const other = platform::panelWidget(plain);
+
+    const auto message = [] { MessagePopup("Error", "No answer"); };
+    const auto question = [] {
+        GenericMessagePopup("Exit", "Sure?", "Yes", "No", "", nullptr, 0, 1);
+    };
+    const auto file = [] {
+        std::string path;
+        FileSelectPopup("", "cal.json", "Calendar (*.json)", "Save", true, path);
+    };
+    struct Row {
+        const char* road;
+        std::function<void()> raise;
+        bool centred = true;
+    } const rows[] = {
+        {"button commit, message",
+         [&] {
+             recorder().onCommit = [&](int, int) { message(); };
+             CallCtrlCallback(kinds, BUTTON, EVENT_COMMIT, 0, 0, nullptr);
+         }},
+        {"timer tick, question",
+         [&] {
+             recorder().onTick = [&](int, int) { question(); };
+             CallCtrlCallback(kinds, TIMER, EVENT_TIMER_TICK, 0, 0, nullptr);
+         }},
+        {"menu item, file choice",
+         [&] {
+             recorder().onMenu = [&](int, int) { file(); };
+             CallMenuCallback(bar, MENU_INFO);
+         },
+         false},
+        {"the other panel's button, which shows this one in place of its own",
+         [&] {
+             recorder().onCommit = [&](int, int) {
+                 HidePanel(plain);
+                 DisplayPanel(kinds);
+                 message();
+             };
+             CallCtrlCallback(plain, PLAIN_BUTTON, EVENT_COMMIT, 0, 0, nullptr);
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.road);
+        // Apart on the screen, and the operator in the other one.
+        over->move(0, 0);
+        other->move(over->frameGeometry().right() + 50, 0);
+        ASSERT_EQ(DisplayPanel(kinds), 0);
+        ASSERT_EQ(DisplayPanel(plain), 0);
+        ASSERT_TRUE(esperar([&] { return QApplication::activeWindow() == other; }));
+
+        QWidget* parent = nullptr;
+        QPoint centre;
+        whenModalIsUp([&](QDialog* dialog) {
+            parent = dialog->parentWidget();
+            centre = dialog->frameGeometry().center();
+            dialog->reject();
+        });
+        row.raise();
+        EXPECT_EQ(parent, over);
+        if (row.centred) {
+            EXPECT_TRUE(over->frameGeometry().contains(centre))
+                << "popup centred at " << centre.x() << "," << centre.y();
+        }
+        recorder() = Recorder{};
+    }
 }

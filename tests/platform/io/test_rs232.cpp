@@ -7,9 +7,11 @@
 #include "tests/platform/io/io_test_files.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <chrono>
+#include <ctime>
 #include <sys/ioctl.h>
 #include <thread>
 #include <vector>
@@ -210,6 +212,86 @@ TEST_F(SerialTest, ResultCodes) {
     };
     for (const Row& row : rows)
         EXPECT_EQ(row.result, row.expected) << row.what;
+}
+
+// CPU time this thread has used so far, in seconds.
+double threadCpuSeconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// The device's side closes while a read waits (after the port has taken in
+// some bytes, or none) or while the port sits idle: a read under way ends at
+// once with those bytes or the line's error, every later call fails at once,
+// and the event loop sleeps (a port left watching a hung-up line wakes it
+// thousands of times a second, each read returning nothing: tenths of a
+// second of CPU in the 1 s wait below, against a few milliseconds asleep).
+// Closed, and opened again on a line that is back, the port works.
+TEST_F(SerialTest, HangUpEndsAReadAtOnceAndLeavesTheLoopAsleep) {
+    const struct {
+        const char* what;
+        bool duringRead;
+        QByteArray before;
+    } rows[] = {{"during a read, nothing sent", true, ""},
+                {"during a read, two bytes sent", true, "ab"},
+                {"while the port is idle", false, ""}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        plova_test::ParPty gone;
+        CloseCom(kPort); // open on the fixture's line, or closed by the row before
+        ASSERT_EQ(WT_RegWriteString(WT_KEY_HKLM, PORTS_KEY_PATH, "COM7", gone.ruta()), 0);
+        ASSERT_EQ(OpenComConfig(kPort, "", 9600, 2, 8, 1, 4096, 4096), 0);
+        ASSERT_EQ(SetComTime(kPort, 30.0), 0); // far beyond the bounds below
+        QByteArray buffer(4, '\0');
+        QElapsedTimer clock;
+        if (row.duringRead) {
+            ASSERT_TRUE(gone.escribir(plova_test::Bytes(row.before.begin(), row.before.end())));
+            // Hangs up once the port has taken in what was sent, during the read.
+            QTimer hangUp;
+            QObject::connect(&hangUp, &QTimer::timeout, [&] {
+                int queued = -1;
+                if (::ioctl(gone.esclavo(), FIONREAD, &queued) == 0 && queued == 0) {
+                    gone.colgar();
+                    hangUp.stop();
+                }
+            });
+            hangUp.start(5);
+            clock.start();
+            const int got = ComRd(kPort, reinterpret_cast<uint8_t*>(buffer.data()), 4);
+            EXPECT_LT(clock.elapsed(), 15000) << "the read waited for its time-out";
+            if (row.before.isEmpty()) {
+                EXPECT_EQ(got, RS232_IO_ERROR);
+            } else {
+                ASSERT_EQ(got, row.before.size());
+                EXPECT_EQ(buffer.left(got), row.before);
+            }
+        } else {
+            gone.colgar();
+        }
+
+        const double cpu = threadCpuSeconds();
+        platform::waitWithoutInput(1.0, [] { return false; });
+        EXPECT_LT(threadCpuSeconds() - cpu, 0.1) << "the event loop spun on the hung-up line";
+
+        clock.start();
+        EXPECT_EQ(ComRd(kPort, reinterpret_cast<uint8_t*>(buffer.data()), 4), RS232_IO_ERROR);
+        EXPECT_EQ(portWrites("x"), RS232_IO_ERROR);
+        EXPECT_EQ(FlushInQ(kPort), RS232_IO_ERROR);
+        EXPECT_LT(clock.elapsed(), 15000);
+        EXPECT_EQ(CloseCom(kPort), 0);
+
+        plova_test::ParPty back;
+        ASSERT_EQ(WT_RegWriteString(WT_KEY_HKLM, PORTS_KEY_PATH, "COM7", back.ruta()), 0);
+        ASSERT_EQ(OpenComConfig(kPort, "", 9600, 2, 8, 1, 4096, 4096), 0);
+        ASSERT_EQ(SetComTime(kPort, kWaitMs / 1000.0), 0);
+        EXPECT_EQ(portWrites("ok"), 2);
+        const plova_test::Bytes taken = back.recibir(2, kWaitMs);
+        EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(taken.data()), taken.size()), "ok");
+        ASSERT_TRUE(back.escribir({'h', 'i'}));
+        EXPECT_EQ(portReads(2), "hi");
+        ASSERT_EQ(CloseCom(kPort), 0);
+    }
 }
 
 TEST_F(SerialTest, VanishedLineIsAnErrorNotAWait) {
