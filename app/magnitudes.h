@@ -16,7 +16,7 @@ struct Magnitud {
     int texto;            // text table entry of its caption
     const char* posicion; // phase, sum or tariff under that caption ("" when alone)
     const char* unidad;   // "" for a ratio
-    int interruptor;      // its switch in the trend window
+    int interruptor;      // its check box in the trend window
 };
 
 inline constexpr std::size_t NUM_MAGNITUDES = 29;

@@ -1,5 +1,6 @@
-// The trend window (panel resource 8): one switch per measurement, the span
-// in minutes, and a strip chart with one value axis per unit. The cycles of
+// The trend window (panel resource 8): one check box per measurement, in the
+// colour of its trace, the span in minutes, and a strip chart with one value
+// axis per unit, never narrower than that unit's least span. The cycles of
 // the last hour (the longest span) are kept from the moment the measurement
 // panel opens, so a quantity ticked later shows its past at once.
 #include "app/tendencia.h"
@@ -15,6 +16,8 @@
 
 #include <algorithm>
 #include <deque>
+#include <iterator>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -22,6 +25,39 @@ namespace {
 
 // The longest span the window offers, in seconds.
 constexpr long long SPAN_MAXIMO = 60 * 60;
+
+// Ten colours told apart at a glance. A quantity keeps its colour, so its
+// check box is the key to its trace; the quantities of one unit, which share
+// an axis, never share a colour (none has more than five).
+constexpr int COLORES[] = {0x1F77B4, 0xFF7F0E, 0x2CA02C, 0xD62728, 0x9467BD,
+                           0x8C564B, 0xE377C2, 0x7F7F7F, 0xBCBD22, 0x17BECF};
+
+// How little a value axis may span, so that a thousandth of noise on a
+// steady value does not fill the chart. Measured quantities: at least 1 % of
+// the value (2.3 V at 230 V, 0.5 Hz at 50 Hz), finer than any tolerance a
+// technician checks them against, and at least a fixed span for a value
+// near zero (a phase without load). Energy counters only rise: a fixed span
+// alone, so that their rise over a few minutes still shows.
+struct Escala {
+    const char* unidad;
+    double span;
+    double fraccion;
+};
+constexpr Escala ESCALAS[] = {
+    {"V", 1.0, 0.01}, {"A", 0.1, 0.01},  {"kW", 0.1, 0.01}, {"kvar", 0.1, 0.01},
+    {"", 0.05, 0.01}, {"Hz", 0.1, 0.01}, {"kWh", 1.0, 0.0}, {"kvarh", 1.0, 0.0},
+};
+
+TraceStyle estilo(std::size_t i) {
+    TraceStyle e;
+    e.color = COLORES[i % std::size(COLORES)];
+    for (const Escala& escala : ESCALAS)
+        if (std::string_view(escala.unidad) == MAGNITUDES[i].unidad) {
+            e.leastSpan = escala.span;
+            e.leastShare = escala.fraccion;
+        }
+    return e;
+}
 
 struct Ciclo {
     long long segundos; // since the epoch
@@ -59,8 +95,8 @@ void dibujar() {
         int marcada = 0;
         GetCtrlVal(panel_tendencia, MAGNITUDES[i].interruptor, marcada);
         if (!marcada) continue;
-        const int traza =
-            AddStripChartTrace(grafico, nombre_magnitud(MAGNITUDES[i]), MAGNITUDES[i].unidad);
+        const int traza = AddStripChartTrace(grafico, nombre_magnitud(MAGNITUDES[i]),
+                                             MAGNITUDES[i].unidad, estilo(i));
         if (traza < 0) continue;
         trazas.push_back(i);
         for (const Ciclo& c : historial)
@@ -75,12 +111,8 @@ void rotular(int p) {
     SetCtrlVal(p, TREND_NOTE, texto_etiqueta(TXT_NOTA_TENDENCIA));
     SetCtrlAttribute(p, TREND_MINUTES, ATTR_LABEL_TEXT, texto_etiqueta(TXT_ULTIMOS_MINUTOS));
     SetCtrlAttribute(p, TREND_CLOSE, ATTR_LABEL_TEXT, texto_etiqueta(TXT_CERRAR));
-    for (const Magnitud& m : MAGNITUDES) {
-        const std::string nombre = nombre_magnitud(m);
-        SetCtrlAttribute(p, m.interruptor, ATTR_ON_TEXT, nombre);
-        SetCtrlAttribute(p, m.interruptor, ATTR_OFF_TEXT, nombre);
-        SetCtrlAttribute(p, m.interruptor, ATTR_LABEL_TEXT, nombre);
-    }
+    for (const Magnitud& m : MAGNITUDES)
+        SetCtrlAttribute(p, m.interruptor, ATTR_LABEL_TEXT, nombre_magnitud(m));
 }
 
 void cerrar() {
@@ -139,6 +171,8 @@ int tendencia(int, int, int event, void*, int, int) {
     panel_tendencia = p;
     grafico = g;
     rotular(p);
+    for (std::size_t i = 0; i < MAGNITUDES.size(); ++i)
+        SetCtrlAttribute(p, MAGNITUDES[i].interruptor, ATTR_BOX_COLOR, estilo(i).color);
     // The three phase voltages to start with: what a technician looks at first.
     for (int interruptor : {TREND_REG_14, TREND_REG_16, TREND_REG_18})
         SetCtrlVal(p, interruptor, 1);

@@ -12,12 +12,14 @@
 #include <QWidget>
 
 #include <map>
+#include <string>
 
 using namespace platform::ui_detail;
 
 namespace {
 
 struct Library {
+    PlovaChartVersion* version = nullptr;
     PlovaChartNew* create = nullptr;
     PlovaChartClear* clear = nullptr;
     PlovaChartAddTrace* addTrace = nullptr;
@@ -65,13 +67,22 @@ bool load(std::string& error) {
         return false;
     }
     Library found;
+    found.version = reinterpret_cast<PlovaChartVersion*>(file.resolve(PLOVA_CHART_VERSION));
     found.create = reinterpret_cast<PlovaChartNew*>(file.resolve(PLOVA_CHART_NEW));
     found.clear = reinterpret_cast<PlovaChartClear*>(file.resolve(PLOVA_CHART_CLEAR));
     found.addTrace = reinterpret_cast<PlovaChartAddTrace*>(file.resolve(PLOVA_CHART_ADD_TRACE));
     found.plot = reinterpret_cast<PlovaChartPlot*>(file.resolve(PLOVA_CHART_PLOT));
     found.span = reinterpret_cast<PlovaChartSpan*>(file.resolve(PLOVA_CHART_SPAN));
-    if (!found.create || !found.clear || !found.addTrace || !found.plot || !found.span) {
+    if (!found.version || !found.create || !found.clear || !found.addTrace || !found.plot ||
+        !found.span) {
         error = ss(file.fileName()) + ": not the chart library (a function is missing)";
+        file.unload();
+        return false;
+    }
+    // A library of another version would take the calls with other arguments.
+    if (const int version = found.version(); version != PLOVA_CHART_INTERFACE) {
+        error = ss(file.fileName()) + ": a chart library of version " + std::to_string(version) +
+                ", this program needs version " + std::to_string(PLOVA_CHART_INTERFACE);
         file.unload();
         return false;
     }
@@ -119,10 +130,12 @@ int ClearStripChart(int chart) {
     return 0;
 }
 
-int AddStripChartTrace(int chart, const std::string& name, const std::string& unit) {
+int AddStripChartTrace(int chart, const std::string& name, const std::string& unit,
+                       const TraceStyle& style) {
     void* c = find(chart);
     if (!c) return UIE_NO_SUCH_CONTROL;
-    return library().addTrace(c, name.c_str(), unit.c_str());
+    return library().addTrace(c, name.c_str(), unit.c_str(), style.color, style.leastSpan,
+                              style.leastShare);
 }
 
 int PlotStripChartPoint(int chart, int trace, double seconds, double value) {

@@ -77,6 +77,10 @@ constexpr int ATTR_HALTS = 20001;
 // it gives as its tooltip and accessible description while the operator's
 // text in it is no number (see "Values the operator types" below).
 constexpr int ATTR_NOT_A_NUMBER_TEXT = 20002;
+// Not a run-time attribute, our own: the colour (0xRRGGBB) a check box's box
+// is filled with, so that it is the key to a chart trace drawn in it; -1
+// (the start) leaves the style's own. Check boxes only.
+constexpr int ATTR_BOX_COLOR = 20003;
 // Looks-only attributes accepted and ignored (frame and display options).
 constexpr int ATTR_LOOKS_599 = 599;
 constexpr int ATTR_LOOKS_600 = 600;
@@ -150,6 +154,9 @@ int NewPanel(int parent, const std::string& title, int top, int left, int height
 // A control built at run time; returns its new control ID (>0).
 // style: CTRL_RING or CTRL_SQUARE_COMMAND_BUTTON.
 int NewCtrl(int panel, int style, const std::string& label, int top, int left);
+// Shows the panel in front. A window is never larger than the available area
+// of its screen, nor outside it: when shown, a panel too large for it is made
+// smaller (as far as its layout lets it) and moved into it, frame included.
 int DisplayPanel(int panel);
 int HidePanel(int panel);
 // Removes the panel, its controls and its timers. Discarding a panel shown
@@ -174,6 +181,11 @@ int GetMenuBarAttribute(int menuBar, int itemOrMenuId, int attribute, int& value
 int GetMenuBarAttribute(int menuBar, int itemOrMenuId, int attribute, std::string& value);
 
 // ---- controls -----------------------------------------------------------------
+// A switch is a checkable push button, which shows the text of its position
+// (ATTR_ON_TEXT, ATTR_OFF_TEXT), or a check box, labelled by its own text
+// (ATTR_LABEL_TEXT) and coloured by ATTR_BOX_COLOR.
+// A button's key from the resource (its `shortcut`, such as Esc on a Close)
+// presses it as a click does, and stays when its label changes.
 // Values in the control's own type: integer numerics, rings, switches and
 // timers take int; float numerics take double; strings and text messages
 // take text. Setting a numeric outside its range coerces it into the range.

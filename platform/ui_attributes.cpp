@@ -4,7 +4,8 @@
 #include "platform/ui.h"
 #include "platform/ui_internal.h"
 
-#include <QPushButton>
+#include <QAbstractButton>
+#include <QPalette>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -69,19 +70,48 @@ int setDoubleRange(Control& c, int attribute, double v) {
 }
 
 QString labelOf(const Control& c) {
-    if (c.kind == Kind::Button) return static_cast<QPushButton*>(c.widget.data())->text();
+    if (labelledByOwnText(c)) return static_cast<QAbstractButton*>(c.widget.data())->text();
     if (c.label) return c.label->text();
     return c.labelText;
 }
 
 void setLabel(int panel, Control& c, const QString& text) {
-    if (c.kind == Kind::Button)
-        static_cast<QPushButton*>(c.widget.data())->setText(text);
-    else if (c.label)
+    if (labelledByOwnText(c)) {
+        auto* button = static_cast<QAbstractButton*>(c.widget.data());
+        button->setText(text); // which makes the new text's mnemonic its only key
+        if (!c.key.isEmpty()) button->setShortcut(c.key);
+    } else if (c.label)
         c.label->setText(text);
     else
         c.labelText = text;
     refreshNames(*findPanel(panel));
+}
+
+// A check box filled with the colour of what it stands for, with its tick
+// in black or white, whichever stands out.
+int setBoxColor(Control& c, int rgb) {
+    if (!isCheckBox(c) || rgb < -1 || rgb > 0xFFFFFF) return UIE_BAD_ATTRIBUTE;
+    c.boxColor = rgb;
+    QWidget* box = c.widget;
+    if (rgb < 0) {
+        box->setPalette(QPalette());
+        return 0;
+    }
+    const QColor fill = QColor::fromRgb(static_cast<QRgb>(rgb));
+    // Relative luminance as WCAG defines it; above 0.179 black contrasts more.
+    const auto linear = [](double c) {
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    const double luminance = 0.2126 * linear(fill.redF()) + 0.7152 * linear(fill.greenF()) +
+                             0.0722 * linear(fill.blueF());
+    const QColor tick = luminance > 0.179 ? Qt::black : Qt::white;
+    QPalette palette = box->palette();
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Base, fill);
+        palette.setColor(group, QPalette::Text, tick);
+    }
+    box->setPalette(palette);
+    return 0;
 }
 
 } // namespace
@@ -126,6 +156,8 @@ int SetCtrlAttribute(int panel, int control, int attribute, int value) {
         if (timer) return UIE_BAD_ATTRIBUTE;
         c->halts = value != 0;
         return 0;
+    case ATTR_BOX_COLOR:
+        return setBoxColor(*c, value);
     case ATTR_TABLE_ROWS_IN_USE: {
         if (c->kind != Kind::Table || value < 0) return UIE_BAD_ATTRIBUTE;
         const int rows = static_cast<QTableWidget*>(c->widget.data())->rowCount();
@@ -170,7 +202,7 @@ int SetCtrlAttribute(int panel, int control, int attribute, const std::string& v
         return 0;
     case ATTR_ON_TEXT:
     case ATTR_OFF_TEXT:
-        if (c->kind != Kind::Switch) return UIE_BAD_ATTRIBUTE;
+        if (c->kind != Kind::Switch || isCheckBox(*c)) return UIE_BAD_ATTRIBUTE;
         (attribute == ATTR_ON_TEXT ? c->onText : c->offText) = qs(value);
         showSwitchText(*c);
         return 0;
@@ -232,6 +264,10 @@ int GetCtrlAttribute(int panel, int control, int attribute, int& value) {
         if (timer) return UIE_BAD_ATTRIBUTE;
         value = c->halts ? 1 : 0;
         return 0;
+    case ATTR_BOX_COLOR:
+        if (!isCheckBox(*c)) return UIE_BAD_ATTRIBUTE;
+        value = c->boxColor;
+        return 0;
     case ATTR_TABLE_ROWS_IN_USE:
         if (c->kind != Kind::Table) return UIE_BAD_ATTRIBUTE;
         value = c->rowsInUse >= 0 ? c->rowsInUse
@@ -285,7 +321,7 @@ int GetCtrlAttribute(int panel, int control, int attribute, std::string& value) 
         return 0;
     case ATTR_ON_TEXT:
     case ATTR_OFF_TEXT:
-        if (c->kind != Kind::Switch) return UIE_BAD_ATTRIBUTE;
+        if (c->kind != Kind::Switch || isCheckBox(*c)) return UIE_BAD_ATTRIBUTE;
         value = ss(attribute == ATTR_ON_TEXT ? c->onText : c->offText);
         return 0;
     case ATTR_NOT_A_NUMBER_TEXT:

@@ -12,6 +12,7 @@
 #include "platform/ui.h"
 #include "platform/ui_seams.h"
 
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPalette>
@@ -61,7 +62,12 @@ struct Control {
     bool dirty = false; // the operator edited it since the last commit or set
     bool halts = false; // ATTR_HALTS
 
-    QString onText, offText; // switch
+    QString onText, offText; // switch shown as a push button
+    int boxColor = -1;       // switch shown as a check box: ATTR_BOX_COLOR
+
+    // A key the resource gives a button besides its mnemonic (Esc on a
+    // Close), kept when its label changes.
+    QKeySequence key;
 
     // Numerics: a value the program asked for outside the range; a later
     // range change that admits it makes the control take it.
@@ -239,6 +245,11 @@ QWidget* loadResourceEntry(const std::string& file, const QString& entry, int* e
 int bindControls(Panel& panel);
 
 // ---- per-kind behaviour (ui_kinds.cpp) ----
+// A switch is a checkable push button, or a check box (whose text is its
+// label, not the text of its position).
+bool isCheckBox(const Control& c);
+// Buttons and check boxes say what they are for in their own text.
+bool labelledByOwnText(const Control& c);
 void wireControl(int panel, Control& c);
 void refreshNames(Panel& panel);
 void showSwitchText(Control& c);

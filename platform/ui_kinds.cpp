@@ -1,9 +1,11 @@
 // What each control kind does on its own: which operator action raises its
-// commit, how a switch and a floating-point numeric show their value, how a
-// table greys its unused rows, how a timer ticks, and the accessible names.
-// What a numeric takes from the operator's typing is ui_numbers.cpp's.
+// commit, how a switch (a checkable push button or a check box) and a
+// floating-point numeric show their value, how a table greys its unused
+// rows, how a timer ticks, and the accessible names. What a numeric takes
+// from the operator's typing is ui_numbers.cpp's.
 #include "platform/ui_internal.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QLocale>
@@ -81,8 +83,16 @@ QString formatDouble(double v, int precision) {
     return text;
 }
 
+bool isCheckBox(const Control& c) {
+    return c.kind == Kind::Switch && qobject_cast<const QCheckBox*>(c.widget.data());
+}
+
+bool labelledByOwnText(const Control& c) {
+    return c.kind == Kind::Button || isCheckBox(c);
+}
+
 void showSwitchText(Control& c) {
-    auto* button = static_cast<QPushButton*>(c.widget.data());
+    auto* button = qobject_cast<QPushButton*>(c.widget.data());
     if (!button || (c.onText.isEmpty() && c.offText.isEmpty())) return;
     button->setText(button->isChecked() ? c.onText : c.offText);
 }
@@ -131,11 +141,11 @@ void wireControl(int panel, Control& c) {
     QWidget* w = c.widget;
     switch (c.kind) {
     case Kind::Button:
-        QObject::connect(static_cast<QPushButton*>(w), &QAbstractButton::clicked, w,
+        QObject::connect(static_cast<QAbstractButton*>(w), &QAbstractButton::clicked, w,
                          [panel, id] { commit(panel, id); });
         break;
     case Kind::Switch: {
-        auto* button = static_cast<QPushButton*>(w);
+        auto* button = static_cast<QAbstractButton*>(w);
         QObject::connect(button, &QAbstractButton::toggled, w, [panel, id] {
             if (Control* s = findControl(panel, id)) showSwitchText(*s);
         });
@@ -192,8 +202,8 @@ void refreshNames(Panel& p) {
     for (auto& [id, c] : p.controls) {
         if (!c.widget || c.kind == Kind::Timer) continue;
         QString name;
-        if (c.kind == Kind::Button) {
-            name = stripMnemonic(static_cast<QPushButton*>(c.widget.data())->text());
+        if (labelledByOwnText(c)) {
+            name = stripMnemonic(static_cast<QAbstractButton*>(c.widget.data())->text());
         } else if (c.kind == Kind::Text) {
             // A caption or a note is named by what it shows, in the language
             // it shows it; a text message has no mnemonic.

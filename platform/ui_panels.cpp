@@ -3,6 +3,7 @@
 #include "platform/ui.h"
 #include "platform/ui_internal.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QPushButton>
@@ -39,6 +40,49 @@ void centre(QWidget* window) {
     QRect frame = window->geometry();
     frame.moveCenter(area.center());
     window->move(frame.topLeft());
+}
+
+// The window system's frame around a window: known once it is shown; before,
+// that of another window shown is the best guess.
+QMargins frameOf(const QWidget* window) {
+    const auto between = [](const QWidget* w) {
+        const QRect outer = w->frameGeometry();
+        const QRect inner = w->geometry();
+        return QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                        outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    };
+    if (window->isVisible()) return between(window);
+    for (const QWidget* w : QApplication::topLevelWidgets())
+        if (w != window && w->isVisible()) return between(w);
+    return {};
+}
+
+// A window larger than its screen has controls the operator cannot reach:
+// it is made to fit the screen's available area (as far as its layout lets
+// it shrink), keeping the resource's size where that fits.
+void fitSize(QWidget* window) {
+    const QScreen* screen = window->screen();
+    if (!screen) return;
+    const QSize room = screen->availableGeometry().size().shrunkBy(frameOf(window));
+    if (window->width() > room.width() || window->height() > room.height())
+        window->resize(window->size().boundedTo(room));
+}
+
+// A shown window is moved into the available area, frame and all; one that
+// could not shrink enough keeps its title bar on the screen.
+void fitPlace(QWidget* window) {
+    const QScreen* screen = window->screen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    const QRect outer = window->geometry().marginsAdded(frameOf(window));
+    const auto shift = [](int low, int high, int areaLow, int areaHigh) {
+        int d = high > areaHigh ? areaHigh - high : 0;
+        if (low + d < areaLow) d = areaLow - low;
+        return d;
+    };
+    const QPoint by(shift(outer.left(), outer.right(), area.left(), area.right()),
+                    shift(outer.top(), outer.bottom(), area.top(), area.bottom()));
+    if (!by.isNull()) window->move(window->pos() + by);
 }
 
 } // namespace
@@ -125,9 +169,15 @@ int NewCtrl(int panel, int style, const std::string& label, int top, int left) {
 int DisplayPanel(int panel) {
     Panel* p = findPanel(panel);
     if (!p || !p->window) return UIE_NO_SUCH_PANEL;
-    p->window->show();
-    p->window->raise();
-    p->window->activateWindow();
+    QWidget* window = p->window;
+    // Fitted before it shows, so it does not jump; checked again once the
+    // window system has put its frame on.
+    if (!window->isVisible()) fitSize(window);
+    window->show();
+    fitSize(window);
+    fitPlace(window);
+    window->raise();
+    window->activateWindow();
     g_lastShown = panel;
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "platform/ui_internal.h"
 #include "platform/util.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -125,6 +126,17 @@ bool classify(Control& c, QString* why) {
                               button->property("offText").isValid();
         if (isSwitch) button->setCheckable(true);
         c.kind = isSwitch ? Kind::Switch : Kind::Button;
+        if (button->shortcut() != QKeySequence::mnemonic(button->text()))
+            c.key = button->shortcut();
+        return true;
+    }
+    if (qobject_cast<QCheckBox*>(w)) {
+        // Its text names it; it has no text of its own per position.
+        if (w->property("onText").isValid() || w->property("offText").isValid()) {
+            *why = QStringLiteral("a check box shows its label, not onText or offText");
+            return false;
+        }
+        c.kind = Kind::Switch;
         return true;
     }
     if (auto* spin = qobject_cast<QSpinBox*>(w)) {

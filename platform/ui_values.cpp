@@ -6,10 +6,10 @@
 #include "platform/ui.h"
 #include "platform/ui_internal.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
 
@@ -46,7 +46,7 @@ int setInt(Control& c, int v) {
         return 0;
     }
     case Kind::Switch: {
-        auto* button = static_cast<QPushButton*>(c.widget.data());
+        auto* button = static_cast<QAbstractButton*>(c.widget.data());
         const QSignalBlocker quiet(button);
         button->setChecked(v != 0);
         showSwitchText(c);
@@ -95,7 +95,7 @@ int getInt(Control& c, int& value) {
         return 0;
     }
     case Kind::Switch:
-        value = static_cast<QPushButton*>(c.widget.data())->isChecked() ? 1 : 0;
+        value = static_cast<QAbstractButton*>(c.widget.data())->isChecked() ? 1 : 0;
         return 0;
     case Kind::Progress:
         value = static_cast<QProgressBar*>(c.widget.data())->value();
@@ -191,7 +191,7 @@ int GetCtrlVal(int panel, int control, std::string& value) {
         value = ss(static_cast<QComboBox*>(w)->currentText());
         return 0;
     case Kind::Switch:
-        value = ss(static_cast<QPushButton*>(w)->text());
+        value = ss(static_cast<QAbstractButton*>(w)->text());
         return 0;
     default:
         return UIE_BAD_ATTRIBUTE;

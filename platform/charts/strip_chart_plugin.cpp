@@ -2,10 +2,13 @@
 // value axis per unit, behind the C interface of strip_chart_api.h.
 #include "platform/charts/strip_chart_api.h"
 
+#include "platform/charts/axis_scale.h"
+
 #include <QChart>
 #include <QChartView>
 #include <QDateTime>
 #include <QDateTimeAxis>
+#include <QFontMetricsF>
 #include <QLineSeries>
 #include <QVBoxLayout>
 #include <QValueAxis>
@@ -28,25 +31,35 @@ class StripChart : public QChartView {
         time_->setFormat(QStringLiteral("HH:mm:ss"));
         chart()->addAxis(time_, Qt::AlignBottom);
         chart()->legend()->setAlignment(Qt::AlignBottom);
+        // A taller plot takes more ticks, a shorter one fewer.
+        QObject::connect(chart(), &QChart::plotAreaChanged, this, [this] {
+            if (intervals() == intervals_) return;
+            fitAll();
+            describe();
+        });
     }
 
     void clear() {
         chart()->removeAllSeries();
         for (const auto& [unit, axis] : axes_) {
-            chart()->removeAxis(axis);
-            delete axis;
+            chart()->removeAxis(axis.axis);
+            delete axis.axis;
         }
         axes_.clear();
         traces_.clear();
         describe();
     }
 
-    int addTrace(const QString& name, const QString& unit) {
+    int addTrace(const QString& name, const QString& unit, int rgb, LeastSpan least) {
         auto* series = new QLineSeries;
         series->setName(name);
         chart()->addSeries(series);
+        if (rgb >= 0) series->setColor(QColor::fromRgb(static_cast<QRgb>(rgb & 0xFFFFFF)));
+        Axis& axis = axisFor(unit);
+        axis.least.span = std::max(axis.least.span, least.span);
+        axis.least.share = std::max(axis.least.share, least.share);
         series->attachAxis(time_);
-        series->attachAxis(axisFor(unit));
+        series->attachAxis(axis.axis);
         traces_.push_back({series, unit});
         describe();
         return static_cast<int>(traces_.size()) - 1;
@@ -69,15 +82,24 @@ class StripChart : public QChartView {
             const int old = static_cast<int>(keep - points.begin());
             if (old > 0) t.series->removePoints(0, old);
         }
-        for (const auto& [unit, axis] : axes_)
-            fit(unit, axis);
+        fitAll();
         describe();
     }
 
   private:
+    struct Trace {
+        QLineSeries* series;
+        QString unit;
+    };
+    struct Axis {
+        QValueAxis* axis = nullptr;
+        LeastSpan least;
+        ValueScale scale;
+    };
+
     // A chart says nothing to a screen reader: its description does, one
     // line per trace with its unit, points shown and latest value, then the
-    // value axes.
+    // value axes with their reach and tick step.
     void describe() {
         QStringList lines;
         for (const auto& t : traces_) {
@@ -89,29 +111,46 @@ class StripChart : public QChartView {
             lines << line;
         }
         QStringList units;
-        for (const auto& [unit, axis] : axes_)
-            units << (unit.isEmpty() ? QStringLiteral("-") : unit);
+        for (const auto& [unit, axis] : axes_) {
+            const ValueScale& s = axis.scale;
+            units << QStringLiteral("%1 %2 to %3 by %4")
+                         .arg(unit.isEmpty() ? QStringLiteral("-") : unit)
+                         .arg(s.low, 0, 'f', s.decimals)
+                         .arg(s.high, 0, 'f', s.decimals)
+                         .arg(s.step, 0, 'f', s.decimals);
+        }
         lines << QStringLiteral("Axes: ") + units.join(QStringLiteral(", "));
         setAccessibleDescription(lines.join(QLatin1Char('\n')));
     }
 
-    struct Trace {
-        QLineSeries* series;
-        QString unit;
-    };
-
-    QValueAxis* axisFor(const QString& unit) {
+    Axis& axisFor(const QString& unit) {
         const auto it = axes_.find(unit);
         if (it != axes_.end()) return it->second;
         auto* axis = new QValueAxis;
         axis->setTitleText(unit);
+        axis->setTickType(QValueAxis::TicksFixed);
         // Units take turns on the left and the right.
         chart()->addAxis(axis, axes_.size() % 2 == 0 ? Qt::AlignLeft : Qt::AlignRight);
-        axes_[unit] = axis;
-        return axis;
+        Axis& made = axes_[unit];
+        made.axis = axis;
+        return made;
     }
 
-    void fit(const QString& unit, QValueAxis* axis) {
+    // As many intervals as leave room for a label and some air between
+    // ticks, from 2 to 10.
+    int intervals() const {
+        const double row = QFontMetricsF(time_->labelsFont()).height() * 2.5;
+        const double height = chart()->plotArea().height();
+        return std::clamp(static_cast<int>(height / row), 2, 10);
+    }
+
+    void fitAll() {
+        intervals_ = intervals();
+        for (auto& [unit, axis] : axes_)
+            fit(unit, axis);
+    }
+
+    void fit(const QString& unit, Axis& axis) {
         double low = std::numeric_limits<double>::infinity();
         double high = -low;
         for (const auto& t : traces_) {
@@ -121,19 +160,17 @@ class StripChart : public QChartView {
                 high = std::max(high, p.y());
             }
         }
-        if (low > high) {
-            axis->setRange(0.0, 1.0);
-            return;
-        }
-        // A flat line sits in the middle of the chart, not on its edge.
-        const double margin =
-            high > low ? (high - low) * 0.05 : std::max(std::fabs(high) * 0.01, 0.5);
-        axis->setRange(low - margin, high + margin);
+        axis.scale = valueScale(low, high, leastSpanFor(low, high, axis.least), intervals_);
+        const ValueScale& s = axis.scale;
+        axis.axis->setRange(s.low, s.high);
+        axis.axis->setTickCount(s.intervals() + 1);
+        axis.axis->setLabelFormat(QStringLiteral("%.%1f").arg(s.decimals));
     }
 
     QDateTimeAxis* time_ = nullptr;
-    std::map<QString, QValueAxis*> axes_;
+    std::map<QString, Axis> axes_;
     std::vector<Trace> traces_;
+    int intervals_ = 2;
 };
 
 // The chart travels as the QWidget* plova_chart_new returned.
@@ -163,8 +200,14 @@ Q_DECL_EXPORT void plova_chart_clear(void* chart) {
     chartOf(chart)->clear();
 }
 
-Q_DECL_EXPORT int plova_chart_add_trace(void* chart, const char* name, const char* unit) {
-    return chartOf(chart)->addTrace(QString::fromUtf8(name), QString::fromUtf8(unit));
+Q_DECL_EXPORT int plova_chart_version() {
+    return PLOVA_CHART_INTERFACE;
+}
+
+Q_DECL_EXPORT int plova_chart_add_trace(void* chart, const char* name, const char* unit, int rgb,
+                                        double leastSpan, double leastShare) {
+    return chartOf(chart)->addTrace(QString::fromUtf8(name), QString::fromUtf8(unit), rgb,
+                                    {leastSpan, leastShare});
 }
 
 Q_DECL_EXPORT void plova_chart_plot(void* chart, int trace, double msecs, double value) {

@@ -29,6 +29,8 @@ enum Resource {
     kBadRingPanel = 4,
     kBadKindPanel = 5,
     kTwiceIdPanel = 6,
+    kWidePanel = 7,     // larger than the screen; WIDE_CLOSE, its exit, pressed by Esc
+    kBadCheckPanel = 8, // a check box with the text of a position
     kMenuBar = 1,
     kTypoMenuBar = 2,
 };
@@ -52,7 +54,10 @@ enum Kinds {
     EXIT = 15,
     LIST = 16,     // list box, label "&Log"
     PROGRESS = 17, // 0-100
+    CHECK = 18,    // check box "&Trace"
 };
+// Control IDs of the wide panel (wide.ui).
+enum Wide { WIDE_CLOSE = 1 };
 // Control IDs of the plain panel (plain.ui).
 enum Plain { PLAIN_BUTTON = 1, PLAIN_TIMER = 2 };
 // Menu and item IDs of menubar.ui.

@@ -4,10 +4,12 @@
 
 #include "platform/ui_seams.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 
 using namespace gui_test;
@@ -143,6 +145,59 @@ TEST_F(GuiTest, SwitchShowsTheTextOfItsPosition) {
     GetCtrlAttribute(panel, SWITCH, ATTR_OFF_TEXT, off);
     EXPECT_EQ(on, "Temporadas");
     EXPECT_EQ(off, "Perfiles");
+}
+
+// A check box is a switch that keeps its text, which names it; its box can
+// take the colour of the chart trace it stands for, its tick staying legible.
+TEST_F(GuiTest, CheckBoxIsASwitchNamedByItsTextAndColouredAsAKey) {
+    const int panel = load(kKindsPanel);
+    DisplayPanel(panel); // the operator clicks what is shown
+    auto* box = qobject_cast<QCheckBox*>(platform::controlWidget(panel, CHECK));
+    ASSERT_NE(box, nullptr);
+    int on = -1;
+    EXPECT_EQ(GetCtrlVal(panel, CHECK, on), 0);
+    EXPECT_EQ(on, 0);
+    const QPoint onTheBox(box->height() / 2, box->height() / 2);
+    QTest::mouseClick(box, Qt::LeftButton, {}, onTheBox);
+    EXPECT_EQ(recorder().commits, (std::vector<Event>{{panel, CHECK, EVENT_COMMIT}}));
+    EXPECT_EQ(GetCtrlVal(panel, CHECK, on), 0);
+    EXPECT_EQ(on, 1);
+    EXPECT_EQ(SetCtrlVal(panel, CHECK, 0), 0);
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_EQ(recorder().commits.size(), 1u); // the program's own change is no press
+
+    EXPECT_EQ(accessibleName(panel, CHECK), "Trace");
+    ASSERT_EQ(SetCtrlAttribute(panel, CHECK, ATTR_LABEL_TEXT, "&Tensión L1"), 0);
+    EXPECT_EQ(box->text(), "&Tensión L1");
+    EXPECT_EQ(accessibleName(panel, CHECK), "Tensión L1");
+    std::string label;
+    EXPECT_EQ(GetCtrlAttribute(panel, CHECK, ATTR_LABEL_TEXT, label), 0);
+    EXPECT_EQ(label, "&Tensión L1");
+    EXPECT_EQ(SetCtrlAttribute(panel, CHECK, ATTR_ON_TEXT, "On"), UIE_BAD_ATTRIBUTE);
+    EXPECT_EQ(GetCtrlAttribute(panel, CHECK, ATTR_OFF_TEXT, label), UIE_BAD_ATTRIBUTE);
+
+    const QColor styleBase = box->palette().color(QPalette::Base);
+    int colour = 0;
+    EXPECT_EQ(GetCtrlAttribute(panel, CHECK, ATTR_BOX_COLOR, colour), 0);
+    EXPECT_EQ(colour, -1);
+    const struct {
+        int rgb;
+        QColor tick;
+    } colours[] = {{0x1F77B4, Qt::white}, {0xBCBD22, Qt::black}, {0x000000, Qt::white}};
+    for (const auto& c : colours) {
+        SCOPED_TRACE(c.rgb);
+        ASSERT_EQ(SetCtrlAttribute(panel, CHECK, ATTR_BOX_COLOR, c.rgb), 0);
+        EXPECT_EQ(GetCtrlAttribute(panel, CHECK, ATTR_BOX_COLOR, colour), 0);
+        EXPECT_EQ(colour, c.rgb);
+        EXPECT_EQ(box->palette().color(QPalette::Base), QColor::fromRgb(c.rgb));
+        EXPECT_EQ(box->palette().color(QPalette::Text), c.tick);
+    }
+    ASSERT_EQ(SetCtrlAttribute(panel, CHECK, ATTR_BOX_COLOR, -1), 0);
+    EXPECT_EQ(box->palette().color(QPalette::Base), styleBase);
+    for (int bad : {-2, 0x1000000})
+        EXPECT_EQ(SetCtrlAttribute(panel, CHECK, ATTR_BOX_COLOR, bad), UIE_BAD_ATTRIBUTE) << bad;
+    EXPECT_EQ(SetCtrlAttribute(panel, SWITCH, ATTR_BOX_COLOR, 0x1F77B4), UIE_BAD_ATTRIBUTE);
+    EXPECT_EQ(GetCtrlAttribute(panel, BUTTON, ATTR_BOX_COLOR, colour), UIE_BAD_ATTRIBUTE);
 }
 
 TEST_F(GuiTest, TableCellsColumnLabelsAndRowsInUse) {

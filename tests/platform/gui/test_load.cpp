@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLibraryInfo>
+#include <QScreen>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -43,6 +44,7 @@ TEST_F(GuiTest, LoadFailuresGiveTheirCodeAndLeaveNoWindowBehind) {
         {kFile, kBadRingPanel, UIE_RESOURCE},  // itemValues entry not a number
         {kFile, kBadKindPanel, UIE_RESOURCE},  // widget class that is no control kind
         {kFile, kTwiceIdPanel, UIE_RESOURCE},  // one ctrlId on two widgets
+        {kFile, kBadCheckPanel, UIE_RESOURCE}, // a check box with onText
     };
     const int before = windowCount();
     for (const Row& row : rows) {
@@ -64,6 +66,7 @@ TEST_F(GuiTest, LoadedPanelIsHiddenUntilDisplayedAndFindsEveryControl) {
         {HEX, "KINDS_HEX"},         {DOUBLE, "KINDS_DOUBLE"},   {TEXT, "KINDS_TEXT"},
         {CAPTION, "KINDS_CAPTION"}, {VALUE_1, "KINDS_VALUE_1"}, {PORT, "KINDS_PORT"},
         {TABLE, "KINDS_TABLE"},     {TIMER, "KINDS_TIMER"},     {EXIT, "KINDS_EXIT"},
+        {CHECK, "KINDS_CHECK"},
     };
     for (const auto& [id, name] : controls) {
         SCOPED_TRACE(name);
@@ -82,6 +85,38 @@ TEST_F(GuiTest, LoadedPanelIsHiddenUntilDisplayedAndFindsEveryControl) {
     EXPECT_FALSE(platform::controlWidget(panel, TIMER)->isVisible()); // timers stay hidden
     EXPECT_EQ(HidePanel(panel), 0);
     EXPECT_FALSE(window->isVisible());
+}
+
+// Controls the operator cannot reach are of no use: a panel shown fits the
+// available area of its screen, frame and all, wherever it was.
+TEST_F(GuiTest, APanelIsShownWithinTheAvailableAreaOfItsScreen) {
+    const int wide = load(kWidePanel);
+    QWidget* window = platform::panelWidget(wide);
+    ASSERT_NE(window, nullptr);
+    const QRect area = window->screen()->availableGeometry();
+    ASSERT_GT(window->width(), area.width()) << "the fixture must not fit";
+    const auto within = [&] {
+        EXPECT_TRUE(area.contains(window->frameGeometry()))
+            << "frame " << window->frameGeometry().x() << "," << window->frameGeometry().y() << " "
+            << window->frameGeometry().width() << "x" << window->frameGeometry().height()
+            << ", area " << area.width() << "x" << area.height();
+    };
+    ASSERT_EQ(DisplayPanel(wide), 0);
+    within();
+    EXPECT_GE(window->width(), area.width() * 9 / 10) << "it takes the room there is";
+    // Moved off the screen while hidden, it comes back whole.
+    HidePanel(wide);
+    window->move(area.right() - 20, area.bottom() - 20);
+    ASSERT_EQ(DisplayPanel(wide), 0);
+    within();
+
+    // A panel that fits keeps its size.
+    const int plain = load(kPlainPanel);
+    QWidget* small = platform::panelWidget(plain);
+    small->resize(small->sizeHint() + QSize(40, 30));
+    const QSize chosen = small->size();
+    ASSERT_EQ(DisplayPanel(plain), 0);
+    EXPECT_EQ(small->size(), chosen);
 }
 
 TEST_F(GuiTest, ChildPanelGoesWithItsParent) {

@@ -14,6 +14,7 @@
 #include <QAccessibleActionInterface>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -185,11 +186,19 @@ TEST_F(PressTest, OtherInputDuringAWaitGoesNowhere) {
         {"ring", [&] { QTest::keyClick(port, Qt::Key_Down); }},
         {"switch", [&] { QTest::mouseClick(widget(SWITCH), Qt::LeftButton); }},
         {"switch by accessible press", [&] { accessiblePress(widget(SWITCH)); }},
+        {"check box",
+         [&] {
+             QWidget* box = widget(CHECK);
+             const QPoint onTheBox(box->height() / 2, box->height() / 2);
+             QTest::mouseClick(box, Qt::LeftButton, {}, onTheBox);
+         }},
+        {"check box by accessible press", [&] { accessiblePress(widget(CHECK)); }},
         {"Space on a line edit", [&] { QTest::keyClick(text, Qt::Key_Space); }},
     };
     const int hourBefore = hour->value();
     const int portBefore = port->currentIndex();
     const bool switchBefore = qobject_cast<QPushButton*>(widget(SWITCH))->isChecked();
+    const bool checkBefore = qobject_cast<QCheckBox*>(widget(CHECK))->isChecked();
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         log.clear();
@@ -205,6 +214,33 @@ TEST_F(PressTest, OtherInputDuringAWaitGoesNowhere) {
     EXPECT_EQ(hour->value(), hourBefore);
     EXPECT_EQ(port->currentIndex(), portBefore);
     EXPECT_EQ(qobject_cast<QPushButton*>(widget(SWITCH))->isChecked(), switchBefore);
+    EXPECT_EQ(qobject_cast<QCheckBox*>(widget(CHECK))->isChecked(), checkBefore);
+}
+
+// A key the resource gives a button (Esc on a Close) presses it as a click
+// does, by the same rules, whatever its label says by then.
+TEST_F(PressTest, AButtonsKeyFromTheResourcePressesItWhateverItsLabel) {
+    const int wide = load(kWidePanel);
+    ASSERT_GT(wide, 0);
+    QWidget* window = platform::panelWidget(wide);
+    DisplayPanel(wide);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    const Event close{wide, WIDE_CLOSE, EVENT_COMMIT};
+    const auto escape = [window] { QTest::keyClick(window, Qt::Key_Escape); };
+    for (const char* label : {"&Close", "Cerrar", "&Schließen"}) {
+        SCOPED_TRACE(label);
+        ASSERT_EQ(SetCtrlAttribute(wide, WIDE_CLOSE, ATTR_LABEL_TEXT, label), 0);
+        recorder().commits.clear();
+        escape();
+        EXPECT_TRUE(esperar([] { return !recorder().commits.empty(); }, 3000));
+        EXPECT_EQ(recorder().commits, std::vector<Event>{close});
+    }
+    // During a wait it is held, as a click on that exit control would be.
+    recorder().commits.clear();
+    during = escape;
+    runBusyCallback();
+    EXPECT_TRUE(esperar([] { return recorder().commits.size() >= 2; }, 3000));
+    EXPECT_EQ(recorder().commits, (std::vector<Event>{{panel, HOUR, EVENT_COMMIT}, close}));
 }
 
 // A double click is one press; presses run in the order made, each as its
