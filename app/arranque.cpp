@@ -23,6 +23,13 @@ constexpr int LONGITUD_IDENTIDAD = 3;
 constexpr int BOTON_PRIMERO = 1;
 constexpr int BOTON_SEGUNDO = 2;
 
+// Port and baud rate as this copy started with them (after the defaults).
+// The exit stores only what changed since: another copy of the program may
+// have stored its own choice meanwhile, and an unchanged value must not
+// undo it.
+int puerto_inicial = 0;
+int velocidad_inicial = 0;
+
 // The stored language is text read through the integer reader: its first
 // character lands in the low byte. Anything but 1 or 2 means language 1.
 int numero_idioma(int leido) {
@@ -114,6 +121,8 @@ int plova_main(int argc, char** argv) {
 
     if (Puerto == 0) Puerto = 1;
     if (!velocidad_del_enlace(velocidad)) velocidad = 9600;
+    puerto_inicial = Puerto;
+    velocidad_inicial = velocidad;
     mostrar_puerto();
     SetCtrlVal(panel_principal, MAIN_BAUD, velocidad);
 
@@ -138,8 +147,10 @@ int salida_general(int, int, int event, void*, int, int) {
     // After a refused port the baud rate is not tried: the pair stays as
     // stored before, as the notice says, and a stuck lock is not waited for
     // twice. The operator is told once, and the exit goes on.
-    int guardado = Veko_GEN_Escribir_int_REG(SECCION_RECUERDA, VALOR_PUERTO, Puerto);
-    if (guardado >= 0)
+    int guardado = 0;
+    if (Puerto != puerto_inicial)
+        guardado = Veko_GEN_Escribir_int_REG(SECCION_RECUERDA, VALOR_PUERTO, Puerto);
+    if (guardado >= 0 && velocidad != velocidad_inicial)
         guardado = Veko_GEN_Escribir_int_REG(SECCION_RECUERDA, VALOR_BAUDIOS, velocidad);
     if (guardado < 0) avisar_ajustes_no_guardados(TXT_PUERTO_NO_GUARDADO);
     DiscardPanel(panel_principal);

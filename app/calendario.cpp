@@ -12,6 +12,7 @@
 #include "i18n/idioma.h"
 #include "i18n/textos.h"
 #include "link/puerto.h"
+#include "link/transaccion.h"
 #include "platform/text_files.h"
 #include "platform/ui.h"
 
@@ -209,6 +210,20 @@ FinTransferencia escribir_bloques(Progreso& p, const std::string& prefijo,
     return FinTransferencia::Hecho;
 }
 
+std::string causa_fallo() {
+    const int codigo = codigo_excepcion_modbus();
+    if (codigo == 0) return t(TXT_SIN_RESPUESTA);
+    return con_valores(t(TXT_RECHAZADO), {std::to_string(codigo)});
+}
+
+std::string bloques_escritos(int escritos) {
+    if (escritos <= 0) return t(TXT_NADA_ESCRITO);
+    std::string s = t(TXT_YA_ESCRITO) + ":";
+    for (int i = 0; i < escritos && i < BLOQUES_CALENDARIO; ++i)
+        s += (i ? ", " : " ") + nombre_bloque(i);
+    return s;
+}
+
 std::string texto_diferencias(const std::vector<DiferenciaCalendario>& d) {
     if (d.empty()) return t(TXT_IDENTICO);
     std::string s = t(TXT_DIFERENCIAS) + ":";
@@ -272,18 +287,22 @@ int enviar_calendario(int, int, int event, void*, int, int) {
     Progreso p(2 * BLOQUES_CALENDARIO);
     fin = escribir_bloques(p, "", codificar_calendario(calendario_panel), escritos);
     if (fin == FinTransferencia::Hecho) fin = leer_bloques(p, "", leidos);
+    const std::string causa = fin == FinTransferencia::Fallo ? causa_fallo() : "";
     p.cerrar();
+    // Stopped part-way, the device keeps the blocks already written beside
+    // its old ones: the operator must know which.
+    std::string hecho = bloques_escritos(escritos);
+    if (escritos > 0 && escritos < BLOQUES_CALENDARIO) hecho += "\n" + t(TXT_CALENDARIO_MEZCLADO);
     if (fin == FinTransferencia::Fallo) {
-        mostrar_error_sin_respuesta();
+        if (escritos == 0)
+            MessagePopup(t(TXT_ERROR), causa);
+        else if (escritos < BLOQUES_CALENDARIO)
+            MessagePopup(t(TXT_ERROR), causa + "\n" + hecho);
+        else
+            MessagePopup(t(TXT_ERROR), causa + "\n" + t(TXT_ESCRITO_SIN_LEER));
         return 0;
     }
     if (fin == FinTransferencia::Cancelado) {
-        std::string hecho = t(TXT_NADA_ESCRITO);
-        if (escritos > 0) {
-            hecho = t(TXT_YA_ESCRITO) + ":";
-            for (int i = 0; i < escritos; ++i)
-                hecho += (i ? ", " : " ") + nombre_bloque(i);
-        }
         avisar_cancelado(p, hecho);
         return 0;
     }

@@ -66,6 +66,15 @@ FinTransferencia leer_bloques(Progreso& p, const std::string& prefijo, BloquesCa
 FinTransferencia escribir_bloques(Progreso& p, const std::string& prefijo,
                                   const BloquesCalendario& b, int& escritos);
 
+// What became of the exchange that just ended a transfer with Fallo, as the
+// operator reads it: "Refused (exception 2)" when the device answered it
+// with an exception (the code is the reply's), otherwise "No answer". Asked
+// right after the transfer, before any other exchange.
+std::string causa_fallo();
+// The blocks a send wrote before it stopped: "Already written to the
+// device: Day profile 1, Day profile 2", or that nothing was written.
+std::string bloques_escritos(int escritos);
+
 // The differences as lines the operator reads ("Day profile 3, band 2: panel
 // 06:00 Tariff 1; device none"), or the word for identical when none.
 std::string texto_diferencias(const std::vector<DiferenciaCalendario>& d);

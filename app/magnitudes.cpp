@@ -2,8 +2,8 @@
 
 #include "i18n/idioma.h"
 
-std::string nombre_magnitud(const Magnitud& m) {
-    std::string rotulo = texto_etiqueta(m.texto);
+std::string nombre_magnitud(const Magnitud& m, const TablaTextos& tabla) {
+    std::string rotulo = texto_de_tabla(tabla, m.texto);
     // The energy captions end in their unit, which the name puts after it.
     const std::string entre_parentesis = std::string(" (") + m.unidad + ")";
     if (*m.unidad && rotulo.size() > entre_parentesis.size() && rotulo.ends_with(entre_parentesis))
@@ -12,8 +12,8 @@ std::string nombre_magnitud(const Magnitud& m) {
     return rotulo;
 }
 
-std::string nombre_con_unidad(const Magnitud& m) {
-    std::string nombre = nombre_magnitud(m);
+std::string nombre_con_unidad(const Magnitud& m, const TablaTextos& tabla) {
+    std::string nombre = nombre_magnitud(m, tabla);
     if (*m.unidad) nombre += std::string(" (") + m.unidad + ")";
     return nombre;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/plova.h"
+#include "i18n/idioma.h"
 #include "i18n/textos.h"
 
 #include <array>
@@ -63,8 +64,9 @@ constexpr std::size_t indice_magnitud(int registro) {
     return NUM_MAGNITUDES;
 }
 
-// "Voltage L1", "Frequency", "Active energy T1": the caption in the current
-// language, without the unit some captions carry, and the position.
-std::string nombre_magnitud(const Magnitud& m);
+// "Voltage L1", "Frequency", "Active energy T1": the caption in the language
+// of `tabla` (the current one unless given), without the unit some
+// captions carry, and the position.
+std::string nombre_magnitud(const Magnitud& m, const TablaTextos& tabla = etiqueta);
 // The name and, where there is one, the unit: "Voltage L1 (V)".
-std::string nombre_con_unidad(const Magnitud& m);
+std::string nombre_con_unidad(const Magnitud& m, const TablaTextos& tabla = etiqueta);

@@ -11,6 +11,7 @@
 #include "app/registro.h"
 #include "i18n/idioma.h"
 #include "i18n/textos.h"
+#include "link/transaccion.h"
 #include "platform/text_files.h"
 #include "platform/ui.h"
 
@@ -18,27 +19,41 @@
 
 namespace {
 
-enum class Resultado { Verificado, Difiere, SinRespuesta, Cancelado, NoHecho };
+enum class Resultado { Verificado, Difiere, SinRespuesta, Rechazado, Cancelado, NoHecho };
 struct Fila {
     int identidad;
     Resultado resultado;
+    int escritos = 0;     // blocks the device took before the send stopped
+    int excepcion = 0;    // Rechazado: the exception code of the device's reply
+    bool leyendo = false; // stopped while reading back, every block written
 };
 std::vector<Fila> resultados;
 
-std::string texto_resultado(Resultado r) {
-    switch (r) {
+// What happened to one device. A send that stopped part-way says after how
+// many blocks: the device then holds a mixed calendar.
+std::string texto_resultado(const Fila& f) {
+    std::string s;
+    switch (f.resultado) {
     case Resultado::Verificado:
         return texto_etiqueta(TXT_ENVIADO_VERIFICADO);
     case Resultado::Difiere:
         return texto_etiqueta(TXT_DIFIERE);
-    case Resultado::SinRespuesta:
-        return texto_etiqueta(TXT_SIN_RESPUESTA);
-    case Resultado::Cancelado:
-        return texto_etiqueta(TXT_CANCELADO);
     case Resultado::NoHecho:
         return texto_etiqueta(TXT_NO_HECHO);
+    case Resultado::SinRespuesta:
+        s = texto_etiqueta(TXT_SIN_RESPUESTA);
+        break;
+    case Resultado::Rechazado:
+        s = con_valores(texto_etiqueta(TXT_RECHAZADO), {std::to_string(f.excepcion)});
+        break;
+    case Resultado::Cancelado:
+        s = texto_etiqueta(TXT_CANCELADO);
+        break;
     }
-    return {};
+    if (f.leyendo) return con_valores(texto_etiqueta(TXT_SIN_VERIFICAR), {s});
+    if (f.escritos == 0) return s;
+    return con_valores(texto_etiqueta(TXT_TRAS_BLOQUES),
+                       {s, std::to_string(f.escritos), std::to_string(BLOQUES_CALENDARIO)});
 }
 
 std::string tabla() {
@@ -47,7 +62,7 @@ std::string tabla() {
     std::string s = fila + std::string(" ") + texto_etiqueta(TXT_RESULTADO);
     for (const Fila& f : resultados) {
         std::snprintf(fila, sizeof fila, "\n%10d ", f.identidad);
-        s += fila + texto_resultado(f.resultado);
+        s += fila + texto_resultado(f);
     }
     return s;
 }
@@ -56,23 +71,36 @@ std::string csv() {
     std::string s = campo_csv(texto_etiqueta(TXT_IDENTIDAD)) + "," +
                     campo_csv(texto_etiqueta(TXT_RESULTADO)) + "\r\n";
     for (const Fila& f : resultados)
-        s += std::to_string(f.identidad) + "," + campo_csv(texto_resultado(f.resultado)) + "\r\n";
+        s += std::to_string(f.identidad) + "," + campo_csv(texto_resultado(f)) + "\r\n";
     return s;
 }
 
 // Sends the calendar to `identidad` and reads it back.
-Resultado enviar_a_uno(Progreso& p, const BloquesCalendario& bloques) {
+Fila enviar_a_uno(Progreso& p, const BloquesCalendario& bloques) {
     const std::string prefijo =
         texto_etiqueta(TXT_IDENTIDAD) + " " + std::to_string(identidad) + ": ";
-    int escritos = 0;
+    Fila f{identidad, Resultado::Verificado};
     BloquesCalendario leidos;
-    FinTransferencia fin = escribir_bloques(p, prefijo, bloques, escritos);
-    if (fin == FinTransferencia::Hecho) fin = leer_bloques(p, prefijo, leidos);
-    if (fin == FinTransferencia::Cancelado) return Resultado::Cancelado;
-    if (fin == FinTransferencia::Fallo) return Resultado::SinRespuesta;
-    return diferencias_calendario(calendario_panel, decodificar_calendario(leidos)).empty()
-               ? Resultado::Verificado
-               : Resultado::Difiere;
+    FinTransferencia fin = escribir_bloques(p, prefijo, bloques, f.escritos);
+    if (fin == FinTransferencia::Hecho) {
+        f.leyendo = true;
+        fin = leer_bloques(p, prefijo, leidos);
+    }
+    if (fin == FinTransferencia::Cancelado) {
+        f.resultado = Resultado::Cancelado;
+    } else if (fin == FinTransferencia::Fallo) {
+        // The failed exchange was the last one: its reply tells whether the
+        // device refused or said nothing.
+        f.excepcion = codigo_excepcion_modbus();
+        f.resultado = f.excepcion != 0 ? Resultado::Rechazado : Resultado::SinRespuesta;
+    } else {
+        f.leyendo = false;
+        f.resultado =
+            diferencias_calendario(calendario_panel, decodificar_calendario(leidos)).empty()
+                ? Resultado::Verificado
+                : Resultado::Difiere;
+    }
+    return f;
 }
 
 } // namespace
@@ -100,8 +128,8 @@ int enviar_a_varios(int, int, int event, void*, int, int) {
         Progreso p(por_equipo * static_cast<int>(lista.identidades.size()));
         for (std::size_t n = 0; n < lista.identidades.size(); ++n) {
             identidad = lista.identidades[n];
-            const Resultado r = p.cancelado() ? Resultado::NoHecho : enviar_a_uno(p, bloques);
-            resultados.push_back({identidad, r});
+            resultados.push_back(p.cancelado() ? Fila{identidad, Resultado::NoHecho}
+                                               : enviar_a_uno(p, bloques));
             // A silent device's missing exchanges still move the bar.
             while (p.hechos() < por_equipo * static_cast<int>(n + 1) && !p.cancelado())
                 p.hecho();

@@ -105,6 +105,10 @@ const std::map<int, std::string>& textos_basicos() {
         {TXT_PERFIL, "Profile"},
         {TXT_PREGUNTA_MODO, "Change mode? The band list being edited will be started again."},
         {TXT_VELOCIDAD_FUERA, "Rate the link cannot open"},
+        {TXT_REGISTRO_EXISTENTE, "This file already holds a recording of this program. The new "
+                                 "measurements will be added at its end."},
+        {TXT_SEGUIR_REGISTRO, "Continue the recording"},
+        {TXT_OTRO_NOMBRE, "Choose another name"},
         {TXT_AVISO_VELOCIDAD,
          "This program opens the serial link at 1200, 2400, 4800 or 9600 baud only. Once "
          "the device takes this rate, this program can no longer reach it. Send it anyway?"},
@@ -127,14 +131,47 @@ bool fuente_configurada() {
 } // namespace
 
 const std::string& texto_etiqueta(int k) {
+    return texto_de_tabla(etiqueta, k);
+}
+
+const std::string& texto_de_tabla(const TablaTextos& tabla, int k) {
     static const std::string vacio;
     if (k < 0) return vacio;
     const auto i = static_cast<std::size_t>(k);
-    if (tiene_texto(etiqueta, i)) return *etiqueta[i];
-    if (i < etiqueta.respaldo.size() && !etiqueta.respaldo[i].empty()) return etiqueta.respaldo[i];
+    if (tiene_texto(tabla, i)) return *tabla[i];
+    if (i < tabla.respaldo.size() && !tabla.respaldo[i].empty()) return tabla.respaldo[i];
     const auto& basicos = textos_basicos();
     const auto basico = basicos.find(k);
     return basico != basicos.end() ? basico->second : vacio;
+}
+
+std::string con_valores(const std::string& texto, const std::vector<std::string>& valores) {
+    std::string s;
+    for (std::size_t i = 0; i < texto.size(); ++i) {
+        const char siguiente = i + 1 < texto.size() ? texto[i + 1] : '\0';
+        const auto n = static_cast<std::size_t>(siguiente - '1');
+        if (texto[i] == '%' && siguiente >= '1' && siguiente <= '9' && n < valores.size()) {
+            s += valores[n];
+            ++i;
+        } else {
+            s += texto[i];
+        }
+    }
+    return s;
+}
+
+std::vector<TablaTextos> tablas_de_todos_los_idiomas() {
+    std::vector<TablaTextos> tablas;
+    const FicheroIdiomas ini = leer_fichero_idiomas();
+    if (!ini) return tablas;
+    try {
+        const int secciones = Ini_NumberOfSections(ini.get());
+        for (int n = 1; n <= secciones; ++n)
+            tablas.push_back(construir_tabla(ini.get(), n));
+    } catch (const std::bad_alloc&) {
+        tablas.clear();
+    }
+    return tablas;
 }
 
 std::optional<TablaTextos> Veko_AsignarIdioma() {

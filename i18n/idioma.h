@@ -29,6 +29,18 @@ extern TablaTextos etiqueta;
 //      built in;
 //   4. an empty text.
 const std::string& texto_etiqueta(int k);
+// The same from `tabla`, a text table of another language.
+const std::string& texto_de_tabla(const TablaTextos& tabla, int k);
+
+// `texto` with %1, %2, ... replaced by the values, in turn: a text with
+// numbers in it whose order the language decides. A placeholder with no
+// value stays as it is.
+std::string con_valores(const std::string& texto, const std::vector<std::string>& valores);
+
+// The text table of every language of language.ini, in file order; none
+// when the file cannot be read. For comparing with what the program wrote
+// in another language.
+std::vector<TablaTextos> tablas_de_todos_los_idiomas();
 
 // Builds a text table from language.ini in the language stored in the
 // registry, showing the language dialog when none valid is stored. Returns

@@ -69,6 +69,12 @@ inline constexpr int TXT_IDIOMA_DIALOGO_NO_GUARDADO = 582; // the dialog's choic
 inline constexpr int TXT_SIN_VALOR = 583;      // blank or emptied
 inline constexpr int TXT_NO_ES_NUMERO = 584;   // typed text that is no number; also its tooltip
 inline constexpr int TXT_LISTA_SIN_LEER = 585; // a band list whose read failed
+// How a whole-calendar transfer failed (%1, %2, ... are filled in).
+inline constexpr int TXT_RECHAZADO = 590;           // %1: the exception code of the reply
+inline constexpr int TXT_TRAS_BLOQUES = 591;        // %1: what happened, after %2 of %3 blocks
+inline constexpr int TXT_CALENDARIO_MEZCLADO = 592; // after the list of blocks written
+inline constexpr int TXT_ESCRITO_SIN_LEER = 593;    // all written, the read-back failed
+inline constexpr int TXT_SIN_VERIFICAR = 594;       // %1: why the read-back failed
 // The tariff panel's whole-calendar tools.
 inline constexpr int TXT_CALENDARIO_COMPLETO = 600;
 inline constexpr int TXT_LEER_TODO = 601;
@@ -144,7 +150,11 @@ inline constexpr int TXT_REGISTRO_DETENIDO = 669;
 inline constexpr int TXT_TITULO_TENDENCIA = 670;
 inline constexpr int TXT_ULTIMOS_MINUTOS = 671;
 inline constexpr int TXT_NOTA_TENDENCIA = 673;
-inline constexpr int TXT_SIN_GRAFICO = 674; // the chart library could not be loaded
+inline constexpr int TXT_SIN_GRAFICO = 674;        // the chart library could not be loaded
+inline constexpr int TXT_REGISTRO_EXISTENTE = 675; // the question on choosing a recording
+inline constexpr int TXT_SEGUIR_REGISTRO = 676;    // ... its buttons
+inline constexpr int TXT_OTRO_NOMBRE = 677;
+inline constexpr int TXT_FICHERO_DESAPARECIDO = 678; // why recording stopped
 
 // The traffic monitor.
 inline constexpr int TXT_HERRAMIENTAS = 690; // the menu of the technician's tools
@@ -240,6 +250,11 @@ inline constexpr std::array TEXTOS_USADOS = {
     TXT_SIN_VALOR,
     TXT_NO_ES_NUMERO,
     TXT_LISTA_SIN_LEER,
+    TXT_RECHAZADO,
+    TXT_TRAS_BLOQUES,
+    TXT_CALENDARIO_MEZCLADO,
+    TXT_ESCRITO_SIN_LEER,
+    TXT_SIN_VERIFICAR,
     TXT_CALENDARIO_COMPLETO,
     TXT_LEER_TODO,
     TXT_ENVIAR_TODO,
@@ -314,6 +329,10 @@ inline constexpr std::array TEXTOS_USADOS = {
     TXT_ULTIMOS_MINUTOS,
     TXT_NOTA_TENDENCIA,
     TXT_SIN_GRAFICO,
+    TXT_REGISTRO_EXISTENTE,
+    TXT_SEGUIR_REGISTRO,
+    TXT_OTRO_NOMBRE,
+    TXT_FICHERO_DESAPARECIDO,
     TXT_HERRAMIENTAS,
     TXT_MONITOR_TRAFICO,
     TXT_PAUSA,

@@ -55,6 +55,9 @@ void pausa() {
     Delay(PAUSA);
 }
 
+// The exception code of the last exchange's reply, 0 when it was none.
+int ultima_excepcion = 0;
+
 // ---- RTU on the serial line ----
 
 bool enviar_serie(Intercambio& x, std::span<const uint8_t> trama) {
@@ -250,7 +253,9 @@ int recoger(const Transporte& t, Intercambio& x) {
     if (const int fallo = t.recibir(x, recibida); fallo != 0) return fallo;
     const int veredicto = comprobar_respuesta(x.peticion, recibida, t.formato, x.transaccion);
     if (veredicto == RESPUESTA_ERRONEA || !t.entregar(x, recibida)) return MODBUS_RESPUESTA_ERRONEA;
-    return veredicto == RESPUESTA_EXCEPCION ? MODBUS_EXCEPCION : MODBUS_CORRECTO;
+    if (veredicto != RESPUESTA_EXCEPCION) return MODBUS_CORRECTO;
+    ultima_excepcion = leer_u8(recibida, t.formato.cabecera + OFS_CODIGO_EXCEPCION);
+    return MODBUS_EXCEPCION;
 }
 
 // Seal, send, receive, check, hand over; every outcome ends with the pause
@@ -273,6 +278,7 @@ struct QuitarReceptor {
 int Veko_Transmitir_Modbus(int port, std::span<uint8_t> request, int requestLength,
                            std::span<uint8_t> reply, int expectedLength, int tcpPort,
                            const std::string& ip) {
+    ultima_excepcion = 0;
     if (requestLength < 2 || requestLength > MAX_MBAP_LONGITUD ||
         static_cast<size_t>(requestLength) + LONGITUD_CRC > request.size())
         return MODBUS_NO_ENVIADO;
@@ -292,4 +298,8 @@ int Veko_Transmitir_Modbus(int port, std::span<uint8_t> request, int requestLeng
     x.esperada = expectedLength;
     const QuitarReceptor quitar;
     return intercambiar(*transporte, x);
+}
+
+int codigo_excepcion_modbus() {
+    return ultima_excepcion;
 }

@@ -62,3 +62,8 @@ constexpr bool es_puerto_serie(int port) {
 int Veko_Transmitir_Modbus(int port, std::span<uint8_t> request, int requestLength,
                            std::span<uint8_t> reply, int expectedLength, int tcpPort,
                            const std::string& ip);
+
+// The exception code (1-255) the device's reply carried when the last
+// Veko_Transmitir_Modbus ended in MODBUS_EXCEPCION; 0 after any other
+// outcome, MODBUS_SIN_IP included, which shares its number.
+int codigo_excepcion_modbus();

@@ -4,13 +4,13 @@
 // changes only its own values in what the others left.
 #include "platform/registry.h"
 
+#include "platform/registry_file.h"
 #include "platform/registry_lock.h"
 #include "platform/registry_store.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -105,24 +105,6 @@ const reg::Value* findValue(const LoadedStore& loaded, int rootKey, const std::s
     return loaded.store.find(*key, valueName);
 }
 
-// QSaveFile names the new file "<file>.XXXXXX" just before it takes the
-// store's place; a writer killed in between leaves it there. Only the holder
-// of the store's lock writes, so under the lock any such file is a leftover.
-void removeLeftovers(const QString& path) {
-    const QFileInfo store(path);
-    QDir dir = store.absoluteDir();
-    const QStringList names = dir.entryList({store.fileName() + QStringLiteral(".??????")},
-                                            QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& name : names) {
-        const QString suffix = name.mid(store.fileName().size() + 1);
-        const bool temporary = std::all_of(suffix.begin(), suffix.end(), [](QChar c) {
-            return c.isDigit() || (c.toLatin1() >= 'a' && c.toLatin1() <= 'z') ||
-                   (c.toLatin1() >= 'A' && c.toLatin1() <= 'Z');
-        });
-        if (temporary && !suffix.startsWith(QStringLiteral("bad"))) dir.remove(name);
-    }
-}
-
 std::string storePath() {
     if (!fileOverride.empty()) return fileOverride;
     QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
@@ -144,21 +126,12 @@ int writeValue(int rootKey, const std::string& keyPath, reg::Value value) {
     if (const int locked = fileLock.acquire(path + QStringLiteral(".lock"), waitMs); locked < 0)
         return locked;
 
-    removeLeftovers(path);
+    reg::removeLeftovers(path);
     LoadedStore loaded = load(path);
     if (loaded.state == FileState::Bad && !keepAside(path)) return WT_REG_IO;
     loaded.store.set(*key, std::move(value));
 
-    // Unbuffered, so a full disk or a file size limit fails the write itself:
-    // QSaveFile commits a file cut short when only its final flush fails.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return WT_REG_IO;
-    const QByteArray text = reg::serialize(loaded.store);
-    if (file.write(text) != text.size() || !file.flush() || file.error() != QFileDevice::NoError) {
-        file.cancelWriting();
-        return WT_REG_IO;
-    }
-    return file.commit() ? 0 : WT_REG_IO;
+    return reg::replaceStoreFile(path, reg::serialize(loaded.store)) ? 0 : WT_REG_IO;
 }
 
 } // namespace

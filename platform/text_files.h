@@ -3,6 +3,7 @@
 // time, so that a failure or a kill never leaves half a line behind.
 #pragma once
 
+#include <memory>
 #include <string>
 
 // Reads the file at `path` into `contents`, refusing one larger than
@@ -26,3 +27,40 @@ int ReadFirstLine(const std::string& path, std::string& line, std::string& error
 // with the reason in `error`; a write that failed part-way is cut off again,
 // so the file keeps only what it held before.
 int AppendToFile(const std::string& path, const std::string& text, std::string& error);
+
+namespace platform {
+
+// A file written a line at a time over a long time (a recording). It stays
+// open while the object holds it, so no other file can take its identity
+// (device and inode), and each append first checks that its path still
+// names it: a file deleted, moved or replaced meanwhile is never written
+// in its place.
+class AppendingFile {
+  public:
+    AppendingFile();
+    ~AppendingFile();
+    AppendingFile(const AppendingFile&) = delete;
+    AppendingFile& operator=(const AppendingFile&) = delete;
+
+    // Opens the existing file at `path` for appending (closing any other).
+    // Returns 0, or -1 with the reason in `error`.
+    int open(const std::string& path, std::string& error);
+    void close();
+    bool isOpen() const;
+
+    // Appends `text` in one write, handed to the system at once. Returns 0;
+    // -2 with nothing written when the path names no file any more, or
+    // another one; -1 with the reason in `error` when the write failed (a
+    // write that failed part-way is cut off again, as by AppendToFile).
+    int append(const std::string& text, std::string& error);
+
+  private:
+    struct Open;
+    std::unique_ptr<Open> open_;
+};
+
+} // namespace platform
+
+// The last byte of the file at `path`. Returns 1 with it in `byte`, 0 when
+// the file does not exist or is empty, -1 with the reason in `error`.
+int ReadLastByte(const std::string& path, char& byte, std::string& error);

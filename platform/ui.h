@@ -270,15 +270,22 @@ int GenericMessagePopup(const std::string& title, const std::string& message,
                         const std::string& button1, const std::string& button2,
                         const std::string& button3, std::string* reply, int maxReplyLength,
                         int enterButton);
+// Options of FileSelectPopup.
+// A file to write that the caller does not simply replace (it continues
+// one, say): the dialog does not ask "... already exists. Do you want to
+// replace it?", and the caller asks its own question about an existing file.
+constexpr int FILE_SELECT_NO_REPLACE_QUESTION = 1;
+
 // Modal file choice (Qt's own dialog, so it looks the same everywhere):
 // `save` asks for a file to write (it may not exist yet; replacing one is
-// confirmed), otherwise for an existing file to open. Starts in `defaultDir`
-// (empty: the operator's documents folder) with `defaultName` proposed;
-// `filter` is Qt's "Description (*.ext)" text. Returns 1 and sets `path` when
-// a file was chosen, 0 when the operator cancelled (`path` untouched).
+// confirmed unless `options` has FILE_SELECT_NO_REPLACE_QUESTION), otherwise
+// for an existing file to open. Starts in `defaultDir` (empty: the
+// operator's documents folder) with `defaultName` proposed; `filter` is Qt's
+// "Description (*.ext)" text. Returns 1 and sets `path` when a file was
+// chosen, 0 when the operator cancelled (`path` untouched).
 int FileSelectPopup(const std::string& defaultDir, const std::string& defaultName,
                     const std::string& filter, const std::string& title, bool save,
-                    std::string& path);
+                    std::string& path, int options = 0);
 
 // ---- callbacks invoked by hand -----------------------------------------------------
 // Raises `event` on a control as the program's own call, not an operator's

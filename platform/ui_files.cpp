@@ -15,13 +15,15 @@ using namespace platform::ui_detail;
 
 int FileSelectPopup(const std::string& defaultDir, const std::string& defaultName,
                     const std::string& filter, const std::string& title, bool save,
-                    std::string& path) {
+                    std::string& path, int options) {
+    const bool replaceQuestion = save && (options & FILE_SELECT_NO_REPLACE_QUESTION) == 0;
     endBusyCursor();
     platform::PopupRequest request;
     request.kind = platform::PopupRequest::Kind::File;
     request.title = title;
     request.filter = filter;
     request.save = save;
+    request.replaceQuestion = replaceQuestion;
     request.message =
         defaultDir.empty() ? defaultName : ss(QDir(qs(defaultDir)).filePath(qs(defaultName)));
     bool answered = false;
@@ -38,6 +40,7 @@ int FileSelectPopup(const std::string& defaultDir, const std::string& defaultNam
         const QPointer<QFileDialog> dialog =
             new QFileDialog(popupParent(), qs(title), startDir, qs(filter));
         dialog->setOption(QFileDialog::DontUseNativeDialog);
+        dialog->setOption(QFileDialog::DontConfirmOverwrite, !replaceQuestion);
         dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
         if (!defaultName.empty()) dialog->selectFile(qs(defaultName));

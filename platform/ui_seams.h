@@ -24,6 +24,9 @@ struct PopupRequest {
     int enterButton = 1;
     std::string filter; // File only
     bool save = false;  // File only
+    // File only: whether the dialog itself asks before a chosen file that
+    // exists is replaced (a save without FILE_SELECT_NO_REPLACE_QUESTION).
+    bool replaceQuestion = false;
 };
 
 struct PopupAnswer {

@@ -2,6 +2,7 @@
 // exit question and information popup.
 #include "tests/app/arranque_fixture.h"
 #include "tests/app/boton_tarifa.h"
+#include "tests/common/child_process.h"
 
 #include <QPushButton>
 #include <QWidget>
@@ -188,16 +189,10 @@ TEST_F(Arranque, PortAndBaudRateDefaults) {
     }
 }
 
-TEST_F(Arranque, ExitQuestionWritesPortAndBaudRate) {
+TEST_F(Arranque, ExitQuestionAsksBeforeTheProgramEnds) {
     guardar_idioma("2");
-    // Stored as text, so the dword written at exit shows even an unchanged value was written.
-    WT_RegWriteString(WT_KEY_HKLM, ruta_clave(SECCION_RECUERDA), VALOR_PUERTO, "3");
     answers = {{1, "1"}, {1, ""}};
-    guion.luego([] {
-        SetCtrlVal(panel_principal, MAIN_BAUD, 2400);
-        CallCtrlCallback(panel_principal, MAIN_BAUD, EVENT_COMMIT, 0, 0, nullptr);
-        CallCtrlCallback(panel_principal, MAIN_EXIT, EVENT_COMMIT, 0, 0, nullptr);
-    });
+    guion.luego([] { CallCtrlCallback(panel_principal, MAIN_EXIT, EVENT_COMMIT, 0, 0, nullptr); });
     EXPECT_EQ(arrancar(), 0);
     EXPECT_EQ(panel_principal, 0);
 
@@ -208,16 +203,63 @@ TEST_F(Arranque, ExitQuestionWritesPortAndBaudRate) {
     EXPECT_EQ(p.buttons, (std::vector<std::string>{entrada(2, 441), entrada(2, 86)}));
     EXPECT_FALSE(p.hasTextField);
     EXPECT_EQ(p.enterButton, 1);
-
-    const std::string reg = texto_registro();
-    const auto clave = reg.find("[HKEY_LOCAL_MACHINE\\SOFTWARE\\PLOVA JOR v 1.0.0\\Remember]\n");
-    ASSERT_NE(clave, std::string::npos) << reg;
-    const auto port = reg.find("\"Port\"=dword:00000033\n", clave);
-    const auto bdrate = reg.find("\"Bdrate\"=dword:00000960\n", clave);
-    EXPECT_NE(port, std::string::npos) << reg;
-    EXPECT_NE(bdrate, std::string::npos) << reg;
-    EXPECT_LT(port, bdrate);
     EXPECT_EQ(idioma_guardado(), "2");
+}
+
+// Two copies of the program: this one starts on COM 1 at 9600 baud, and
+// while it runs another copy (a second process) stores COM 3 at 4800 baud
+// at its exit. This one's exit stores only what it changed itself, so the
+// other copy's choice stays for everything this one left alone.
+TEST_F(Arranque, ExitStoresOnlyWhatThisCopyChanged) {
+    const struct {
+        const char* nombre;
+        std::vector<int> puertos, baudios; // chosen in this copy, in turn
+        const char* puerto_guardado;       // in the store afterwards
+        const char* baudios_guardados;
+    } casos[] = {
+        {"nothing chosen", {}, {}, "dword:00000003", "dword:000012c0"},
+        {"baud rate chosen", {}, {2400}, "dword:00000003", "dword:00000960"},
+        {"port chosen", {5}, {}, "dword:00000005", "dword:000012c0"},
+        {"both chosen", {5}, {1200}, "dword:00000005", "dword:000004b0"},
+        {"chosen and put back", {5, 1}, {2400, 9600}, "dword:00000003", "dword:000012c0"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        QFile::remove(dir.filePath("registry.reg"));
+        guardar_idioma("2");
+        ASSERT_EQ(Veko_GEN_Escribir_int_REG(SECCION_RECUERDA, VALOR_PUERTO, 1), 0);
+        ASSERT_EQ(Veko_GEN_Escribir_int_REG(SECCION_RECUERDA, VALOR_BAUDIOS, 9600), 0);
+        popups.clear();
+        answers = {{1, "1"}, {1, ""}};
+        guion.luego([&] {
+            ChildProcess otra_copia;
+            ASSERT_TRUE(otra_copia.start(
+                {"store-link", dir.filePath("registry.reg").toStdString(), "3", "4800"}));
+            EXPECT_EQ(otra_copia.readLine(), "0");
+            EXPECT_EQ(otra_copia.readLine(), "0");
+            EXPECT_EQ(otra_copia.wait(), 0);
+            for (int p : c.puertos) {
+                SetCtrlVal(panel_principal, MAIN_PORT, p);
+                CallCtrlCallback(panel_principal, MAIN_PORT, EVENT_COMMIT, 0, 0, nullptr);
+            }
+            for (int b : c.baudios) {
+                SetCtrlVal(panel_principal, MAIN_BAUD, b);
+                CallCtrlCallback(panel_principal, MAIN_BAUD, EVENT_COMMIT, 0, 0, nullptr);
+            }
+            CallCtrlCallback(panel_principal, MAIN_EXIT, EVENT_COMMIT, 0, 0, nullptr);
+        });
+        EXPECT_EQ(arrancar(), 0);
+        EXPECT_EQ(panel_principal, 0);
+        EXPECT_EQ(popups.size(), 2u) << "the identity prompt and the exit question, no notice";
+
+        const std::string reg = texto_registro();
+        EXPECT_NE(reg.find(std::string("\"Port\"=") + c.puerto_guardado + "\n"), std::string::npos)
+            << reg;
+        EXPECT_NE(reg.find(std::string("\"Bdrate\"=") + c.baudios_guardados + "\n"),
+                  std::string::npos)
+            << reg;
+        EXPECT_EQ(idioma_guardado(), "2");
+    }
 }
 
 // Port and baud rate that cannot be stored: one notice for both, the old
@@ -228,6 +270,11 @@ TEST_F(Arranque, ExitThatCannotSaveTellsOnceAndStillEnds) {
     const std::string antes = texto_registro();
     answers = {{1, "1"}, {1, ""}};
     guion.luego([] {
+        // Both changed, so both are due to be stored.
+        SetCtrlVal(panel_principal, MAIN_PORT, 2);
+        CallCtrlCallback(panel_principal, MAIN_PORT, EVENT_COMMIT, 0, 0, nullptr);
+        SetCtrlVal(panel_principal, MAIN_BAUD, 2400);
+        CallCtrlCallback(panel_principal, MAIN_BAUD, EVENT_COMMIT, 0, 0, nullptr);
         LimiteFicheros disco_lleno;
         CallCtrlCallback(panel_principal, MAIN_EXIT, EVENT_COMMIT, 0, 0, nullptr);
     });
@@ -269,7 +316,7 @@ TEST_F(Arranque, ClosingTheMainWindowAsksTheExitQuestion) {
     ASSERT_EQ(popups.size(), 3u);
     EXPECT_EQ(popups[1].title, entrada(1, 345));
     EXPECT_EQ(popups[2].title, entrada(1, 345));
-    EXPECT_NE(texto_registro().find("\"Port\"=dword:00000001\n"), std::string::npos);
+    EXPECT_EQ(panel_principal, 0) << "the confirmed exit ended the program";
 }
 
 TEST_F(Arranque, ConfiguredFontEndsTheFirstStartWithARestartNotice) {
@@ -373,8 +420,6 @@ TEST_F(Arranque, MissingTextsLeaveEveryQuestionAnswerable) {
         EXPECT_FALSE(salida.title.empty());
         EXPECT_FALSE(salida.message.empty());
         EXPECT_EQ(salida.buttons, c.botones_salida);
-        EXPECT_NE(texto_registro().find("\"Port\"=dword:00000001\n"), std::string::npos)
-            << "the first button ended the program and stored the settings";
         EXPECT_EQ(panel_principal, 0);
     }
 }

@@ -117,7 +117,8 @@ TEST_F(CalendarTest, CancelStopsBetweenExchangesAndSaysWhatWasDone) {
     } rows[] = {
         {"send all", TARIFF_SEND_ALL, 3,
          "Exchanges done: 3 / 20\nAlready written to the device: Day profile 1, Day profile 2, "
-         "Day profile 3"},
+         "Day profile 3\nThe device now holds a mixed calendar: those blocks are the panel's, "
+         "the others are as they were."},
         {"read all", TARIFF_READ_ALL, 4,
          "Exchanges done: 4 / 10\nThe panel's calendar has not changed."},
         {"compare", TARIFF_COMPARE, 1,
@@ -163,6 +164,48 @@ TEST_F(CalendarTest, AFailedExchangeIsOnePopupAndChangesNothing) {
     EXPECT_FALSE(calendario_cargado);
     EXPECT_EQ(calendario_panel, Calendario{});
     EXPECT_EQ(state(), t(TXT_SIN_CALENDARIO));
+}
+
+// Send all stopped by the device: the popup says why (the device silent,
+// or refusing with the exception code of its reply), which blocks it took,
+// and that it now holds a mixed calendar.
+TEST_F(CalendarTest, ASendAllThatFailsPartWaySaysWhatTheDeviceNowHolds) {
+    tiempoSerieCorto();
+    const std::string mixed = "\nAlready written to the device: Day profile 1, Day profile 2, "
+                              "Day profile 3\nThe device now holds a mixed calendar: those "
+                              "blocks are the panel's, the others are as they were.";
+    const struct {
+        const char* what;
+        std::size_t failing; // the request that fails, from 0
+        sim::Fault fault;
+        std::string says;
+    } rows[] = {
+        {"silent at the first block", 0, sim::Fault::Silent, "No answer"},
+        {"refusing the first block", 0, sim::Fault::Exception, "Refused (exception 4)"},
+        {"silent at the fourth block", 3, sim::Fault::Silent, "No answer" + mixed},
+        {"refusing the fourth block", 3, sim::Fault::Exception, "Refused (exception 4)" + mixed},
+        {"silent in the read-back", 12, sim::Fault::Silent,
+         "No answer\nThe whole calendar has been written to the device, but it could not be "
+         "read back to check it."},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        calendario_panel = sample();
+        calendario_cargado = true;
+        putOnDevice(model, {});
+        server.clearRequests();
+        popups.clear();
+        faultWhen([&r](std::size_t n) { return n == r.failing; }, r.fault);
+        if (r.failing == 0) slave.setFault(r.fault, 1);
+        commit(panel_salidas, TARIFF_SEND_ALL);
+        EXPECT_EQ(server.requests().size(), r.failing + 1);
+        ASSERT_EQ(popups.size(), 1u);
+        EXPECT_EQ(popups[0].title, t(TXT_ERROR));
+        EXPECT_EQ(popups[0].message, r.says);
+        EXPECT_EQ(panel_resultados, 0);
+        EXPECT_EQ(block(profileRegister(1))[0], r.failing > 0 ? 0x0600 : 0x0000);
+        EXPECT_EQ(block(profileRegister(7))[0], r.failing > 6 ? 0x0700 : 0x0000);
+    }
 }
 
 TEST_F(CalendarTest, NothingGoesOutWithoutACalendar) {

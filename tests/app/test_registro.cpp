@@ -7,7 +7,10 @@
 
 #include "tests/app/app_fixture.h"
 
+#include "app/registro.h"
+
 #include "i18n/textos.h"
+#include "tests/common/limite_ficheros.h"
 
 #include <QAccessible>
 #include <QDateTime>
@@ -20,6 +23,8 @@
 #include <charconv>
 #include <clocale>
 #include <cmath>
+#include <deque>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
@@ -327,17 +332,161 @@ TEST_F(RegistroTest, AnotherFileOrNoChoiceStartsNothing) {
 TEST_F(RegistroTest, AWriteFailureStopsRecordingAndSaysSoOnce) {
     registrar_en(fichero);
     tick(panel_salidas, MEASURE_TIMER);
-    ASSERT_TRUE(QFile::remove(QString::fromStdString(fichero)));
-    ASSERT_TRUE(QDir().mkdir(QString::fromStdString(fichero)));
+    const std::string antes = contenido();
     popups.clear();
-    for (int n = 0; n < 3; ++n)
-        tick(panel_salidas, MEASURE_TIMER);
+    {
+        // A full disk: the file may not grow past what it holds.
+        plova_test::LimiteFicheros disco_lleno(antes.size());
+        for (int n = 0; n < 3; ++n)
+            tick(panel_salidas, MEASURE_TIMER);
+    }
+    EXPECT_EQ(contenido(), antes) << "no part of a line";
     ASSERT_EQ(popups.size(), 1u);
     EXPECT_EQ(popups[0].title, texto_etiqueta(TXT_ERROR));
     EXPECT_EQ(popups[0].message.rfind(texto_etiqueta(TXT_REGISTRO_DETENIDO) + "\n" + fichero, 0),
               0u);
     EXPECT_EQ(boton(), texto_etiqueta(TXT_REGISTRAR));
     EXPECT_EQ(server.requests().size(), 12u * 4);
+}
+
+// Choosing a file that holds a recording of this program, begun in another
+// language: the program asks whether to continue it (the file dialog does
+// not offer to replace it, which would not happen), and does what the
+// operator answers.
+TEST_F(RegistroTest, ChoosingAnExistingRecordingAsksToContinueItInAnyLanguage) {
+    registrar_en(fichero); // in English
+    poner_valores(1);
+    tick(panel_salidas, MEASURE_TIMER);
+    commit(panel_salidas, MEASURE_RECORD);
+    const std::string grabado = contenido();
+    commit(panel_salidas, MEASURE_EXIT);
+    useLanguage(1);
+    abrir();
+
+    const std::string otro = dir.filePath("otro.csv").toStdString();
+    const struct {
+        const char* nombre;
+        std::deque<platform::PopupAnswer> respuestas;
+        std::string registrando_en; // "" for none
+        std::size_t popups;
+    } casos[] = {
+        {"cancel", {{1, fichero}, {3, ""}}, "", 2},
+        {"another name", {{1, fichero}, {2, ""}, {1, otro}}, otro, 3},
+        {"continue", {{1, fichero}, {1, ""}}, fichero, 2},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        popups.clear();
+        answers = c.respuestas;
+        commit(panel_salidas, MEASURE_RECORD);
+        ASSERT_EQ(popups.size(), c.popups);
+        EXPECT_EQ(popups[0].kind, platform::PopupRequest::Kind::File);
+        EXPECT_FALSE(popups[0].replaceQuestion);
+        const auto& pregunta = popups[1];
+        EXPECT_EQ(pregunta.kind, platform::PopupRequest::Kind::Generic);
+        EXPECT_EQ(pregunta.title, texto_etiqueta(TXT_REGISTRAR));
+        EXPECT_EQ(pregunta.message, texto_etiqueta(TXT_REGISTRO_EXISTENTE) + "\n" + fichero);
+        EXPECT_EQ(pregunta.buttons, (std::vector<std::string>{texto_etiqueta(TXT_SEGUIR_REGISTRO),
+                                                              texto_etiqueta(TXT_OTRO_NOMBRE),
+                                                              texto_etiqueta(TXT_CANCELAR)}));
+        std::string linea;
+        GetCtrlVal(panel_salidas, MEASURE_RECORD_FILE, linea);
+        EXPECT_EQ(linea, c.registrando_en.empty()
+                             ? ""
+                             : texto_etiqueta(TXT_REGISTRANDO_EN) + " " + c.registrando_en);
+        if (!c.registrando_en.empty()) commit(panel_salidas, MEASURE_RECORD);
+        if (c.registrando_en != fichero) {
+            EXPECT_EQ(contenido(), grabado);
+        }
+    }
+
+    // Continued under its English header, in the same columns.
+    answers = {{1, fichero}, {1, ""}};
+    commit(panel_salidas, MEASURE_RECORD);
+    poner_valores(2);
+    tick(panel_salidas, MEASURE_TIMER);
+    const auto filas = leer_csv();
+    ASSERT_EQ(filas.size(), 3u);
+    EXPECT_EQ(filas[0][0], "Date and time");
+    comprobar_linea(filas[1], 1, hora_esperada());
+    comprobar_linea(filas[2], 2, hora_esperada());
+    // The other name got a recording of its own, in the language now in use.
+    QFile f(QString::fromStdString(otro));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll().toStdString(), cabecera_registro() + "\r\n");
+}
+
+// The file being written is deleted, moved away or replaced by another:
+// recording stops and says so once, and nothing is written where the file
+// was.
+TEST_F(RegistroTest, AFileThatIsNoLongerWhereRecordingBeganStopsIt) {
+    const QString ruta = QString::fromStdString(fichero);
+    const QString movido = dir.filePath("movido.csv");
+    const struct {
+        const char* nombre;
+        std::function<void()> accion;
+        std::optional<std::string> queda; // what the path holds afterwards
+    } casos[] = {
+        {"deleted", [&] { QFile::remove(ruta); }, std::nullopt},
+        {"moved", [&] { QFile::rename(ruta, movido); }, std::nullopt},
+        {"replaced",
+         [&] {
+             QFile::remove(ruta);
+             QFile f(ruta);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write("someone else's\r\n");
+         },
+         "someone else's\r\n"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        QFile::remove(ruta);
+        QFile::remove(movido);
+        registrar_en(fichero);
+        tick(panel_salidas, MEASURE_TIMER);
+        const std::string grabado = contenido();
+        c.accion();
+        popups.clear();
+        for (int n = 0; n < 3; ++n)
+            tick(panel_salidas, MEASURE_TIMER);
+        ASSERT_EQ(popups.size(), 1u);
+        EXPECT_EQ(popups[0].title, texto_etiqueta(TXT_ERROR));
+        EXPECT_EQ(popups[0].message, texto_etiqueta(TXT_REGISTRO_DETENIDO) + "\n" + fichero + "\n" +
+                                         texto_etiqueta(TXT_FICHERO_DESAPARECIDO));
+        EXPECT_EQ(boton(), texto_etiqueta(TXT_REGISTRAR));
+        if (c.queda) {
+            EXPECT_EQ(contenido(), *c.queda);
+        } else {
+            EXPECT_FALSE(QFile::exists(ruta));
+        }
+        if (QFile::exists(movido)) {
+            QFile f(movido);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll().toStdString(), grabado) << "the moved file is left as it was";
+        }
+    }
+}
+
+// A recording whose last line has no line end (the header alone, edited
+// by hand; a lone CR) gets one before the first new line, which would
+// otherwise be glued to it.
+TEST_F(RegistroTest, ALastLineWithoutItsEndIsEndedBeforeTheFirstNewLine) {
+    for (const std::string fin : {"", "\r"}) {
+        SCOPED_TRACE(fin.empty() ? "no line end" : "a lone CR");
+        {
+            QFile f(QString::fromStdString(fichero));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write((cabecera_registro() + fin).c_str());
+        }
+        registrar_en(fichero);
+        poner_valores(1);
+        tick(panel_salidas, MEASURE_TIMER);
+        commit(panel_salidas, MEASURE_RECORD);
+        EXPECT_EQ(contenido().rfind(cabecera_registro() + "\r\n", 0), 0u) << contenido();
+        const auto filas = leer_csv();
+        ASSERT_EQ(filas.size(), 2u);
+        comprobar_linea(filas[1], 1, hora_esperada());
+    }
 }
 
 // The new controls take their texts in the current language when the panel

@@ -111,6 +111,47 @@ TEST_F(SeveralTest, EachDeviceGetsTheCalendarAndItsRowInTheTable) {
               "Identity,Result\r\n1,Sent and verified\r\n5,Differs\r\n9,No answer\r\n");
 }
 
+// Devices that stop part-way: each row says what the device did (refused,
+// with the exception code of its reply, or went silent) and how many of
+// the 10 blocks it took, or that all went but the read-back failed.
+TEST_F(SeveralTest, ADeviceThatStopsPartWayIsReportedWithWhatItTook) {
+    calendario_panel = sample();
+    calendario_cargado = true;
+    // The request (from 0) of each device that fails, and how.
+    const std::map<int, std::pair<std::size_t, sim::Fault>> failing = {
+        {1, {12, sim::Fault::Exception}}, // the read-back refused
+        {5, {3, sim::Fault::Exception}},  // refused at its fourth block
+        {9, {6, sim::Fault::Silent}},     // silent at its seventh block
+    };
+    std::map<int, sim::Slave*> slaves = {{1, &slave}, {5, &slave5}, {9, &slave9}};
+    platform::setDelayHook([&](double s) {
+        pauses.push_back(s);
+        std::map<int, std::size_t> sent;
+        for (const auto& r : wireRequests())
+            ++sent[r.address];
+        for (const auto& [id, when] : failing)
+            if (sent[id] == when.first) slaves[id]->setFault(when.second, 1);
+        return 0.0;
+    });
+
+    SetCtrlVal(panel_salidas, TARIFF_FLEET_IDS, "1, 5, 9");
+    commit(panel_salidas, TARIFF_SEND_FLEET);
+    EXPECT_TRUE(popups.empty());
+    EXPECT_EQ(resultsText(), "Identity   Result\n"
+                             "         1 Sent, not verified: Refused (exception 4)\n"
+                             "         5 Refused (exception 4) after 3 of 10 blocks\n"
+                             "         9 No answer after 6 of 10 blocks");
+
+    useLanguage(1);
+    const std::string csv = path("results.csv");
+    chooseFile(csv);
+    commit(panel_resultados, RESULTS_SAVE_CSV);
+    EXPECT_EQ(readFile(csv), "Identidad,Resultado\r\n"
+                             "1,Enviado sin verificar: Rechazado (excepción 4)\r\n"
+                             "5,Rechazado (excepción 4) tras 3 de 10 bloques\r\n"
+                             "9,Sin respuesta tras 6 de 10 bloques\r\n");
+}
+
 TEST_F(SeveralTest, ABadListIsToldWithItsPlaceAndNothingIsSent) {
     calendario_panel = sample();
     calendario_cargado = true;

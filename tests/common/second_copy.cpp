@@ -16,12 +16,16 @@
 //                               values PREFIX0 .. PREFIX(N-1); prints the
 //                               number of failed writes
 //   hold-lock STORE             holds the store's lock until killed
+//   store-link STORE PORT BAUD  stores the port and baud rate as a copy that
+//                               changed them does at its exit; prints the
+//                               two results
 //   hold-port PATH              opens PATH as a serial port with the link's
 //                               settings, prints the result, then sends back
 //                               every byte it receives until killed
 #include "platform/registry.h"
 #include "platform/registry_lock.h"
 #include "platform/rs232.h"
+#include "settings/ajustes.h"
 #include "tests/common/kill_steps.h"
 
 #include <QCoreApplication>
@@ -106,6 +110,14 @@ int holdLock(const std::string& store) {
         ::pause();
 }
 
+int storeLink(long port, long baud) {
+    say(std::to_string(
+        Veko_GEN_Escribir_int_REG(SECCION_RECUERDA, VALOR_PUERTO, static_cast<int>(port))));
+    say(std::to_string(
+        Veko_GEN_Escribir_int_REG(SECCION_RECUERDA, VALOR_BAUDIOS, static_cast<int>(baud))));
+    return 0;
+}
+
 int holdPort(const std::string& path) {
     constexpr int kPort = 1;
     const int opened = OpenComConfig(kPort, path, 9600, 2, 8, 1, 4096, 4096);
@@ -132,6 +144,7 @@ int main(int argc, char** argv) {
     if (mode == "write-many" && argc == 5) return writeMany(argv[3], number(4));
     if (mode == "hold-lock" && argc == 3) return holdLock(argv[2]);
     if (mode == "hold-port" && argc == 3) return holdPort(argv[2]);
+    if (mode == "store-link" && argc == 5) return storeLink(number(3), number(4));
     std::cerr << "usage: see the top of second_copy.cpp\n";
     return 2;
 }

@@ -24,6 +24,28 @@ TEST(TextoEtiqueta, GivesEmptyTextWhereTheTableHasNone) {
     etiqueta = antes;
 }
 
+// Numbers go where the language puts them; a text that has no value for a
+// placeholder, or a per cent sign of its own, keeps it.
+TEST(ConValores, FillsThePlaceholdersInTheLanguagesOrder) {
+    const struct {
+        const char* texto;
+        std::vector<std::string> valores;
+        const char* esperado;
+    } casos[] = {
+        {"%1 after %2 of %3 blocks", {"No answer", "3", "10"}, "No answer after 3 of 10 blocks"},
+        {"%3 Blöcke: %2/%1", {"a", "b", "c"}, "c Blöcke: b/a"},
+        {"%1 and %1", {"x"}, "x and x"},
+        {"%1 then %2", {"x"}, "x then %2"},
+        {"100% and %0 and %", {"x"}, "100% and %0 and %"},
+        {"%%1", {"x"}, "%x"},
+        {"", {"x"}, ""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.texto);
+        EXPECT_EQ(con_valores(c.texto, c.valores), c.esperado);
+    }
+}
+
 using Tabla = IdiomasFixture;
 
 TEST_F(Tabla, StoredLanguageIsLoadedOrAskedFor) {

@@ -132,16 +132,26 @@ TEST_P(Transaccion, SilentDeviceGivesUpWithTheCodeAndPausesOfItsPath) {
     EXPECT_EQ(leer(), MODBUS_CORRECTO);
 }
 
-TEST_P(Transaccion, ExceptionReplyIsHandedOverAsMinus3) {
+// The exception code is the reply's, kept until the next exchange.
+TEST_P(Transaccion, ExceptionReplyIsHandedOverAsMinus3WithItsCode) {
     disp.esclavo.setFault(sim::Fault::Exception, 1);
     pausas.reiniciar();
     EXPECT_EQ(leer(), MODBUS_EXCEPCION);
     EXPECT_EQ(pausas.pausas(), (PorVia{1, 2, 1}.de(via())));
     EXPECT_EQ(hex(respuesta_hasta(3)), "01 83 04");
+    EXPECT_EQ(codigo_excepcion_modbus(), 4);
 
     // A register the device does not have: its own exception.
     EXPECT_EQ(leer(5000, 1), MODBUS_EXCEPCION);
     EXPECT_EQ(respuesta[1], 0x83);
+    EXPECT_EQ(codigo_excepcion_modbus(), 2);
+
+    EXPECT_EQ(leer(), MODBUS_CORRECTO);
+    EXPECT_EQ(codigo_excepcion_modbus(), 0);
+    EXPECT_EQ(leer(5000, 1), MODBUS_EXCEPCION);
+    disp.esclavo.setFault(sim::Fault::WrongAddress, 1);
+    EXPECT_EQ(leer(), MODBUS_RESPUESTA_ERRONEA);
+    EXPECT_EQ(codigo_excepcion_modbus(), 0) << "a failure that is no exception has no code";
 }
 
 TEST_P(Transaccion, ReplyThatDoesNotAnswerTheRequestIsRefused) {
@@ -289,10 +299,15 @@ INSTANTIATE_TEST_SUITE_P(Vias, TransaccionTcp, testing::Values(Via::ModbusTcp, V
                          nombre_de_via);
 
 TEST_P(TransaccionTcp, EmptyIpAddressSendsNothing) {
+    disp.esclavo.setFault(sim::Fault::Exception, 1);
+    ASSERT_EQ(leer(), MODBUS_EXCEPCION);
+    disp.servidor.clearRequests();
+    respuesta.fill(RELLENO);
     var_IP.clear();
     const int contador = Contador_TCP;
     pausas.reiniciar();
     EXPECT_EQ(leer(), MODBUS_SIN_IP);
+    EXPECT_EQ(codigo_excepcion_modbus(), 0) << "the same number, but no exception";
     EXPECT_EQ(pausas.pausas(), 0);
     EXPECT_EQ(pausas.sondeos(), 0);
     EXPECT_EQ(Contador_TCP, contador);
@@ -424,6 +439,7 @@ TEST_P(TransaccionMbap, ExceptionExampleFillsTheReplyFromTheUnitId) {
     ASSERT_EQ(abrir(via(), crudo.puerto()), 0);
     EXPECT_EQ(leer(), MODBUS_EXCEPCION);
     EXPECT_EQ(hex(respuesta_hasta(3)), "01 83 02");
+    EXPECT_EQ(codigo_excepcion_modbus(), 2);
     EXPECT_EQ(respuesta[3], RELLENO);
 }
 

@@ -119,7 +119,9 @@ TEST_F(GuiTest, FileChoiceIsAnsweredWithAPathOrCancelled) {
     EXPECT_EQ(seen[0].message, "/tmp/x/cal.json");
     EXPECT_EQ(seen[0].filter, "Calendar (*.json)");
     EXPECT_TRUE(seen[0].save);
+    EXPECT_TRUE(seen[0].replaceQuestion);
     EXPECT_EQ(seen[1].title, "Open");
+    EXPECT_FALSE(seen[1].replaceQuestion);
     EXPECT_FALSE(seen[1].save);
 }
 
@@ -177,6 +179,41 @@ TEST_F(GuiTest, RealQuestionAnswersEscapeWithItsLastButton) {
 
     whenModalIsUp([](QDialog* dialog) { buttonNamed(dialog, "OK")->click(); });
     EXPECT_EQ(MessagePopup("Error", "Nothing"), 0);
+}
+
+// Choosing a file that exists to write: the dialog asks before it is
+// replaced, unless the caller asks a question of its own (it continues the
+// file rather than replacing it).
+TEST_F(GuiTest, RealFileChoiceAsksBeforeReplacingUnlessTheCallerAsks) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const struct {
+        int options;
+        bool asks;
+    } rows[] = {{0, true}, {FILE_SELECT_NO_REPLACE_QUESTION, false}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.options);
+        std::vector<PopupRequest> seen;
+        platform::setPopupHandler([&](const PopupRequest& q) {
+            seen.push_back(q);
+            return PopupAnswer{1, ""};
+        });
+        std::string path;
+        FileSelectPopup("", "kept.csv", "CSV (*.csv)", "Record", true, path, r.options);
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].replaceQuestion, r.asks);
+        platform::setPopupHandler({});
+
+        whenModalIsUp([&r](QDialog* dialog) {
+            auto* files = qobject_cast<QFileDialog*>(dialog);
+            ASSERT_NE(files, nullptr);
+            EXPECT_EQ(files->testOption(QFileDialog::DontConfirmOverwrite), !r.asks);
+            dialog->reject();
+        });
+        EXPECT_EQ(FileSelectPopup(dir.path().toStdString(), "kept.csv", "CSV (*.csv)", "Record",
+                                  true, path, r.options),
+                  0);
+    }
 }
 
 TEST_F(GuiTest, RealFileChoiceTakesTheTypedNameOrEscape) {

@@ -11,6 +11,8 @@
 #include <functional>
 #include <optional>
 
+#include <sys/stat.h>
+
 namespace {
 
 using io_test::readFile;
@@ -187,6 +189,43 @@ TEST_F(RegistryTest, EveryWriteRereadsTheFileAndKeepsOtherValues) {
     // Nothing is left behind by the atomic replacement but the (empty) lock file.
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files),
               (QStringList{"registry.reg", "registry.reg.lock"}));
+}
+
+// Files the operator keeps beside the store, whatever their names, come
+// through every write byte for byte; among them names of the form
+// "<store>.XXXXXX" that Qt's own atomic writer would give its temporary.
+TEST_F(RegistryTest, FilesBesideTheStoreThatItDidNotMakeAreLeftAlone) {
+    const char* const names[] = {"registry.reg.backup", "registry.reg.old001",
+                                 "registry.reg.AbC123", "registry.reg.bak",
+                                 "registry.reg.lock.x", "registry.reg.plova-new-"};
+    for (const char* name : names)
+        writeFile(dir_.filePath(name), QByteArray("kept: ") + name);
+    writeFile(file_, kStoredByHand);
+    ASSERT_EQ(WT_RegWriteULong(WT_KEY_HKLM, kRemember, "Port", 4, 1), 0);
+    ASSERT_EQ(WT_RegWriteString(WT_KEY_HKLM, kLanguage, "Language", "1"), 0);
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(readFile(dir_.filePath(name)), QByteArray("kept: ") + name);
+    }
+    unsigned value = 0;
+    EXPECT_EQ(WT_RegReadULong(WT_KEY_HKLM, kRemember, "Port", &value, 1), 0);
+    EXPECT_EQ(value, 4u);
+}
+
+// A store that is a symbolic link (to a folder the operator backs up, say)
+// stays one: the file it leads to is replaced, with its permissions.
+TEST_F(RegistryTest, AStoreReachedThroughALinkStaysLinked) {
+    const QString real = dir_.filePath("kept/registry.reg");
+    ASSERT_TRUE(QDir().mkpath(dir_.filePath("kept")));
+    writeFile(real, kStoredByHand);
+    ASSERT_TRUE(QFile::setPermissions(real, QFile::ReadOwner | QFile::WriteOwner));
+    ASSERT_TRUE(QFile::link(real, file_));
+    ASSERT_EQ(WT_RegWriteULong(WT_KEY_HKLM, kRemember, "Port", 4, 1), 0);
+    EXPECT_TRUE(QFileInfo(file_).isSymLink());
+    EXPECT_TRUE(readFile(real).contains("\"Port\"=dword:00000004"));
+    struct stat mode {};
+    ASSERT_EQ(::stat(QFile::encodeName(real).constData(), &mode), 0);
+    EXPECT_EQ(mode.st_mode & 07777, 0600u);
 }
 
 TEST_F(RegistryTest, AWriteKeepsKeysWhateverBytesTheirNamesHold) {
