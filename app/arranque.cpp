@@ -101,10 +101,14 @@ int plova_main(int argc, char** argv) {
     Veko_GEN_Leer_int_REG(SECCION_RECUERDA, VALOR_PUERTO, &Puerto);
     Veko_GEN_Leer_int_REG(SECCION_RECUERDA, VALOR_BAUDIOS, &velocidad);
     Veko_GEN_Leer_int_REG(SECCION_IDIOMA, VALOR_IDIOMA, &idioma_leido);
-    const int idioma = numero_idioma(idioma_leido);
+    int idioma = numero_idioma(idioma_leido);
 
     auto tabla = Veko_AsignarIdioma();
     if (!tabla) return abandonar(-1);
+    // A language chosen in the dialog is the one the texts are in: the menu
+    // marks it, not the stored value read before the dialog replaced it (as
+    // for a stored one, a language past the second marks the first).
+    if (tabla->idioma_elegido > 0) idioma = tabla->idioma_elegido == 2 ? 2 : 1;
     etiqueta = std::move(*tabla);
 
     if (!pedir_identidad()) return abandonar(0);

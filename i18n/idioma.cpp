@@ -157,9 +157,11 @@ std::optional<TablaTextos> Veko_AsignarIdioma() {
                                          guardado, TAM_BUFFER_REGISTRO, nullptr);
     int numero = platform::scanDecimal(guardado);
     bool elegido_guardado = true;
+    int elegido = 0;
     if (lectura < 0 || numero < 1 || numero > secciones) {
         // The dialog answers a language number from 1 up, or -1 when quit.
         if (Veko_SeleccionarIdioma(&numero) < 1) return std::nullopt;
+        elegido = numero;
         // Stored before loading, so the choice holds even if loading fails.
         elegido_guardado = WT_RegWriteString(WT_KEY_HKLM, ruta_clave(SECCION_IDIOMA), VALOR_IDIOMA,
                                              std::to_string(numero)) == 0;
@@ -174,6 +176,7 @@ std::optional<TablaTextos> Veko_AsignarIdioma() {
     }
     try {
         TablaTextos tabla = construir_tabla(ini.get(), numero);
+        tabla.idioma_elegido = elegido;
         if (!elegido_guardado) avisar_idioma_no_guardado(tabla);
         return tabla;
     } catch (const std::bad_alloc&) {

@@ -14,6 +14,9 @@
 struct TablaTextos : std::vector<std::optional<std::string>> {
     using std::vector<std::optional<std::string>>::vector;
     std::vector<std::string> respaldo;
+    // The language the operator chose in the language dialog while this
+    // table was built; 0 when no dialog was shown.
+    int idioma_elegido = 0;
 };
 
 // The program-wide text table.

@@ -25,9 +25,9 @@ TEST_F(Arranque, FirstStartAsksForTheLanguageAndShowsTheMainPanelInItByTheTariff
     EXPECT_EQ(idioma_guardado(), "2");
     EXPECT_TRUE(vista.visible);
     esperar_textos(vista, 2);
-    // The check marks follow the language read before the dialog, that is 1.
-    EXPECT_EQ(vista.marca_1, 1);
-    EXPECT_EQ(vista.marca_2, 0);
+    // The check mark is on the language chosen in the dialog, which the texts are in.
+    EXPECT_EQ(vista.marca_1, 0);
+    EXPECT_EQ(vista.marca_2, 1);
     EXPECT_EQ(vista.valor_puerto, 1);
     EXPECT_EQ(vista.valor_baudios, 9600);
     EXPECT_EQ(vista.tarifa_visible, boton_tarifa_visible());
@@ -79,7 +79,7 @@ TEST_F(Arranque, StoredLanguageDecidesTextsAndCheckMarks) {
         int textos;
         int marca; // the item carrying the check mark
     } casos[] = {
-        {"2", 0, 2, 2}, {"1", 0, 1, 1}, {"0", 1, 1, 1}, {"abc", 2, 2, 1}, {"3", 2, 2, 1},
+        {"2", 0, 2, 2}, {"1", 0, 1, 1}, {"0", 1, 1, 1}, {"abc", 2, 2, 2}, {"3", 2, 2, 2},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.guardado);

@@ -64,6 +64,7 @@ TEST_F(Tabla, StoredLanguageIsLoadedOrAskedFor) {
         ASSERT_EQ(tabla->size(), 5u);
         EXPECT_EQ((*tabla)[4], std::string(c.cargado == 1 ? "uno 4" : "dos 4"));
         EXPECT_EQ(visto.visto, c.respuesta != 0);
+        EXPECT_EQ(tabla->idioma_elegido, c.respuesta);
         EXPECT_TRUE(popups.empty());
         if (c.respuesta) {
             EXPECT_EQ(visto.nombres, (std::vector<std::string>{"Uno", "Dos"}));
