@@ -133,9 +133,9 @@ int medidas(int, int, int event, void*, int, int) {
     SetPanelAttribute(p, ATTR_TITLE, texto_etiqueta(TXT_MEDIDAS));
     for (const auto& r : ROTULOS)
         SetCtrlVal(p, r.control, texto_etiqueta(r.texto));
-    SetCtrlAttribute(p, MEASURE_STOP, ATTR_LABEL_TEXT, texto_etiqueta(TXT_DETENER));
+    SetCtrlAttribute(p, MEASURE_STOP, ATTR_LABEL_TEXT, texto_boton(TXT_DETENER));
     rotular_registro(p);
-    SetCtrlAttribute(p, MEASURE_TREND, ATTR_LABEL_TEXT, texto_etiqueta(TXT_TENDENCIA));
+    SetCtrlAttribute(p, MEASURE_TREND, ATTR_LABEL_TEXT, texto_boton(TXT_TENDENCIA));
     // No read here: the first cycle comes with the timer's first tick.
     return 0;
 }
@@ -181,11 +181,10 @@ int parada(int, int, int event, void*, int, int) {
     GetCtrlAttribute(panel_salidas, MEASURE_TIMER, ATTR_ENABLED, activo);
     if (!activo) {
         SetCtrlAttribute(panel_salidas, MEASURE_TIMER, ATTR_ENABLED, 1);
-        SetCtrlAttribute(panel_salidas, MEASURE_STOP, ATTR_LABEL_TEXT, texto_etiqueta(TXT_DETENER));
+        SetCtrlAttribute(panel_salidas, MEASURE_STOP, ATTR_LABEL_TEXT, texto_boton(TXT_DETENER));
     } else {
         SetCtrlAttribute(panel_salidas, MEASURE_TIMER, ATTR_ENABLED, 0);
-        SetCtrlAttribute(panel_salidas, MEASURE_STOP, ATTR_LABEL_TEXT,
-                         texto_etiqueta(TXT_REANUDAR));
+        SetCtrlAttribute(panel_salidas, MEASURE_STOP, ATTR_LABEL_TEXT, texto_boton(TXT_REANUDAR));
     }
     return 0;
 }

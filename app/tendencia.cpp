@@ -74,7 +74,7 @@ void rotular(int p) {
     SetPanelAttribute(p, ATTR_TITLE, texto_etiqueta(TXT_TITULO_TENDENCIA));
     SetCtrlVal(p, TREND_NOTE, texto_etiqueta(TXT_NOTA_TENDENCIA));
     SetCtrlAttribute(p, TREND_MINUTES, ATTR_LABEL_TEXT, texto_etiqueta(TXT_ULTIMOS_MINUTOS));
-    SetCtrlAttribute(p, TREND_CLOSE, ATTR_LABEL_TEXT, texto_etiqueta(TXT_CERRAR));
+    SetCtrlAttribute(p, TREND_CLOSE, ATTR_LABEL_TEXT, texto_boton(TXT_CERRAR));
     for (const Magnitud& m : MAGNITUDES) {
         const std::string nombre = nombre_magnitud(m);
         SetCtrlAttribute(p, m.interruptor, ATTR_ON_TEXT, nombre);

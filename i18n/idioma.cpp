@@ -75,7 +75,7 @@ TablaTextos construir_tabla(IniText ini, int numero) {
 void avisar_idioma_no_guardado(const TablaTextos& tabla) {
     const auto entrada = [&tabla](int k) {
         const auto i = static_cast<std::size_t>(k);
-        return i < tabla.size() && tabla[i] ? *tabla[i] : std::string();
+        return i < tabla.size() && tabla[i] ? sin_tecla(*tabla[i]) : std::string();
     };
     MessagePopup(entrada(TXT_ERROR),
                  entrada(TXT_IDIOMA_DIALOGO_NO_GUARDADO) + "\n" + platform::registryFile());
@@ -126,7 +126,21 @@ bool fuente_configurada() {
 
 } // namespace
 
-const std::string& texto_etiqueta(int k) {
+std::string sin_tecla(const std::string& texto) {
+    std::string plano;
+    plano.reserve(texto.size());
+    for (std::size_t i = 0; i < texto.size(); ++i) {
+        if (texto[i] == '&' && ++i == texto.size()) break;
+        plano += texto[i];
+    }
+    return plano;
+}
+
+std::string texto_etiqueta(int k) {
+    return sin_tecla(texto_boton(k));
+}
+
+const std::string& texto_boton(int k) {
     static const std::string vacio;
     if (k < 0) return vacio;
     const auto i = static_cast<std::size_t>(k);

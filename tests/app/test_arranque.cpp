@@ -39,7 +39,7 @@ TEST_F(Arranque, FirstStartAsksForTheLanguageAndShowsTheMainPanelInItByTheTariff
     EXPECT_EQ(p.title, entrada(2, 7));
     EXPECT_EQ(p.message,
               entrada(2, 489) + " " + entrada(2, 7) + "\n0 Broadcast " + entrada(2, 557));
-    EXPECT_EQ(p.buttons, (std::vector<std::string>{"Ok", entrada(2, 86)}));
+    EXPECT_EQ(p.buttons, (std::vector<std::string>{"Ok", mostrado(2, 86)}));
     EXPECT_TRUE(p.hasTextField);
     EXPECT_EQ(p.maxReplyLength, 3);
     EXPECT_EQ(p.enterButton, 1);
@@ -205,7 +205,7 @@ TEST_F(Arranque, ExitQuestionWritesPortAndBaudRate) {
     const auto& p = popups[1];
     EXPECT_EQ(p.title, entrada(2, 345));
     EXPECT_EQ(p.message, entrada(2, 20));
-    EXPECT_EQ(p.buttons, (std::vector<std::string>{entrada(2, 441), entrada(2, 86)}));
+    EXPECT_EQ(p.buttons, (std::vector<std::string>{mostrado(2, 441), mostrado(2, 86)}));
     EXPECT_FALSE(p.hasTextField);
     EXPECT_EQ(p.enterButton, 1);
 
@@ -338,7 +338,7 @@ TEST_F(Arranque, MissingTextsLeaveEveryQuestionAnswerable) {
          "[Short]\n0000=zero\n0001=Config\n0002=Readings\n0004=four\n",
          {"Yes", "Cancel"},
          "Identity"},
-        {"first section cut short", recortado, {entrada(2, 441), entrada(1, 86)}, entrada(1, 7)},
+        {"first section cut short", recortado, {mostrado(2, 441), mostrado(1, 86)}, mostrado(1, 7)},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.que);

@@ -139,7 +139,7 @@ TEST_F(MedidasTest, OpensWithItsTextsAndReadsNothingUntilTheFirstTick) {
         EXPECT_EQ(s, texto_etiqueta(r.texto));
         EXPECT_FALSE(s.empty());
     }
-    EXPECT_EQ(boton(), texto_etiqueta(561));
+    EXPECT_EQ(boton(), texto_boton(561));
 }
 
 // MAIN_ID 0 broadcasts the first read; the device that answers it is the one
@@ -177,13 +177,13 @@ TEST_F(MedidasTest, FirstReadFailingHaltsUntilTheButtonResumes) {
     EXPECT_EQ(popups.size(), 1u);
     EXPECT_EQ(server.requests().size(), 1u);
     EXPECT_FALSE(activo());
-    EXPECT_EQ(boton(), texto_etiqueta(561));
+    EXPECT_EQ(boton(), texto_boton(561));
     EXPECT_EQ(intervalo(), 3600.0);
     EXPECT_EQ(todos(), antes);
 
     commit(panel_salidas, MEASURE_STOP);
     EXPECT_TRUE(activo());
-    EXPECT_EQ(boton(), texto_etiqueta(561));
+    EXPECT_EQ(boton(), texto_boton(561));
     poner_valores(2);
     tick(panel_salidas, MEASURE_TIMER);
     comprobar(std::size(TABLA), 2, {});
@@ -220,11 +220,11 @@ TEST_F(MedidasTest, StopButtonHaltsAndResumes) {
     abrir();
     commit(panel_salidas, MEASURE_STOP);
     EXPECT_FALSE(activo());
-    EXPECT_EQ(boton(), texto_etiqueta(562));
-    EXPECT_FALSE(texto_etiqueta(562).empty());
+    EXPECT_EQ(boton(), texto_boton(562));
+    EXPECT_FALSE(texto_boton(562).empty());
     commit(panel_salidas, MEASURE_STOP);
     EXPECT_TRUE(activo());
-    EXPECT_EQ(boton(), texto_etiqueta(561));
+    EXPECT_EQ(boton(), texto_boton(561));
     EXPECT_TRUE(server.requests().empty());
 }
 
