@@ -6,6 +6,7 @@
 #include "platform/ui.h"
 #include "platform/ui_internal.h"
 
+#include <QApplication>
 #include <QLayout>
 #include <QMenu>
 #include <QProxyStyle>
@@ -70,6 +71,9 @@ void itemChosen(int menuBar, int id, bool checked) {
 // keyboard is on is drawn as an open one.
 class KeyboardMenuBarStyle : public QProxyStyle {
   public:
+    // Over the application's own style (without a base, Qt would take the
+    // desktop's instead).
+    KeyboardMenuBarStyle() : QProxyStyle(QApplication::style()->name()) {}
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget) const override {
         const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
@@ -84,7 +88,7 @@ class KeyboardMenuBarStyle : public QProxyStyle {
     }
 };
 
-// One for every bar, over the application's style; it outlives them all.
+// One for every bar; it outlives them all.
 QStyle* keyboardMenuBarStyle() {
     static QStyle* style = new KeyboardMenuBarStyle;
     return style;
