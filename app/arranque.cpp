@@ -75,14 +75,13 @@ void mostrar_puerto() {
 
 // Labels of the main panel that come from the text table.
 void rotular_panel_principal() {
-    SetCtrlAttribute(panel_principal, MAIN_CONFIG, ATTR_LABEL_TEXT,
-                     texto_etiqueta(TXT_CONFIGURACION));
-    SetCtrlAttribute(panel_principal, MAIN_READINGS, ATTR_LABEL_TEXT, texto_etiqueta(TXT_LECTURAS));
+    SetCtrlAttribute(panel_principal, MAIN_CONFIG, ATTR_LABEL_TEXT, texto_boton(TXT_CONFIGURACION));
+    SetCtrlAttribute(panel_principal, MAIN_READINGS, ATTR_LABEL_TEXT, texto_boton(TXT_LECTURAS));
     SetCtrlAttribute(panel_principal, MAIN_PORT, ATTR_LABEL_TEXT, texto_etiqueta(TXT_PUERTO));
     SetCtrlAttribute(panel_principal, MAIN_ID, ATTR_LABEL_TEXT, texto_etiqueta(TXT_IDENTIDAD));
     SetCtrlAttribute(panel_principal, MAIN_BAUD, ATTR_LABEL_TEXT, texto_etiqueta(TXT_BAUDIOS));
     SetCtrlVal(panel_principal, MAIN_STATE, texto_etiqueta(TXT_ESTADO));
-    SetCtrlAttribute(panel_principal, MAIN_TARIFF, ATTR_LABEL_TEXT, texto_etiqueta(TXT_TARIFAS));
+    SetCtrlAttribute(panel_principal, MAIN_TARIFF, ATTR_LABEL_TEXT, texto_boton(TXT_TARIFAS));
 }
 
 void avisar_ajustes_no_guardados(int mensaje) {
@@ -91,11 +90,11 @@ void avisar_ajustes_no_guardados(int mensaje) {
 }
 
 void nombrar_menus() {
-    SetMenuBarAttribute(menu, MENUBAR_LANGUAGE, ATTR_MENU_NAME, texto_etiqueta(TXT_IDIOMA));
-    SetMenuBarAttribute(menu, MENUBAR_INFO, ATTR_MENU_NAME, texto_etiqueta(TXT_INFORMACION));
-    SetMenuBarAttribute(menu, MENUBAR_TOOLS, ATTR_MENU_NAME, texto_etiqueta(TXT_HERRAMIENTAS));
+    SetMenuBarAttribute(menu, MENUBAR_LANGUAGE, ATTR_MENU_NAME, texto_boton(TXT_IDIOMA));
+    SetMenuBarAttribute(menu, MENUBAR_INFO, ATTR_MENU_NAME, texto_boton(TXT_INFORMACION));
+    SetMenuBarAttribute(menu, MENUBAR_TOOLS, ATTR_MENU_NAME, texto_boton(TXT_HERRAMIENTAS));
     SetMenuBarAttribute(menu, MENUBAR_TOOLS_MONITOR, ATTR_MENU_NAME,
-                        texto_etiqueta(TXT_MONITOR_TRAFICO));
+                        texto_boton(TXT_MONITOR_TRAFICO));
 }
 
 int plova_main(int argc, char** argv) {
@@ -108,10 +107,14 @@ int plova_main(int argc, char** argv) {
     Veko_GEN_Leer_int_REG(SECCION_RECUERDA, VALOR_PUERTO, &Puerto);
     Veko_GEN_Leer_int_REG(SECCION_RECUERDA, VALOR_BAUDIOS, &velocidad);
     Veko_GEN_Leer_int_REG(SECCION_IDIOMA, VALOR_IDIOMA, &idioma_leido);
-    const int idioma = numero_idioma(idioma_leido);
+    int idioma = numero_idioma(idioma_leido);
 
     auto tabla = Veko_AsignarIdioma();
     if (!tabla) return abandonar(-1);
+    // A language chosen in the dialog is the one the texts are in: the menu
+    // marks it, not the stored value read before the dialog replaced it (as
+    // for a stored one, a language past the second marks the first).
+    if (tabla->idioma_elegido > 0) idioma = tabla->idioma_elegido == 2 ? 2 : 1;
     etiqueta = std::move(*tabla);
 
     if (!pedir_identidad()) return abandonar(0);

@@ -257,14 +257,14 @@ bool calendario_listo() {
 
 void rotular_calendario(int p) {
     SetCtrlVal(p, TARIFF_CALENDAR_TITLE, t(TXT_CALENDARIO_COMPLETO));
-    SetCtrlAttribute(p, TARIFF_READ_ALL, ATTR_LABEL_TEXT, t(TXT_LEER_TODO));
-    SetCtrlAttribute(p, TARIFF_SEND_ALL, ATTR_LABEL_TEXT, t(TXT_ENVIAR_TODO));
-    SetCtrlAttribute(p, TARIFF_COMPARE, ATTR_LABEL_TEXT, t(TXT_COMPARAR));
-    SetCtrlAttribute(p, TARIFF_OPEN_FILE, ATTR_LABEL_TEXT, t(TXT_ABRIR_FICHERO));
-    SetCtrlAttribute(p, TARIFF_SAVE_FILE, ATTR_LABEL_TEXT, t(TXT_GUARDAR_FICHERO));
-    SetCtrlAttribute(p, TARIFF_TAKE_LIST, ATTR_LABEL_TEXT, t(TXT_TOMAR_LISTA));
+    SetCtrlAttribute(p, TARIFF_READ_ALL, ATTR_LABEL_TEXT, texto_boton(TXT_LEER_TODO));
+    SetCtrlAttribute(p, TARIFF_SEND_ALL, ATTR_LABEL_TEXT, texto_boton(TXT_ENVIAR_TODO));
+    SetCtrlAttribute(p, TARIFF_COMPARE, ATTR_LABEL_TEXT, texto_boton(TXT_COMPARAR));
+    SetCtrlAttribute(p, TARIFF_OPEN_FILE, ATTR_LABEL_TEXT, texto_boton(TXT_ABRIR_FICHERO));
+    SetCtrlAttribute(p, TARIFF_SAVE_FILE, ATTR_LABEL_TEXT, texto_boton(TXT_GUARDAR_FICHERO));
+    SetCtrlAttribute(p, TARIFF_TAKE_LIST, ATTR_LABEL_TEXT, texto_boton(TXT_TOMAR_LISTA));
     SetCtrlAttribute(p, TARIFF_FLEET_IDS, ATTR_LABEL_TEXT, t(TXT_IDENTIDADES));
-    SetCtrlAttribute(p, TARIFF_SEND_FLEET, ATTR_LABEL_TEXT, t(TXT_ENVIAR_VARIOS));
+    SetCtrlAttribute(p, TARIFF_SEND_FLEET, ATTR_LABEL_TEXT, texto_boton(TXT_ENVIAR_VARIOS));
     if (!calendario_cargado) estado = {};
     SetCtrlVal(p, TARIFF_CALENDAR_STATE,
                t(estado.entrada) + (estado.resto.empty() ? "" : " " + estado.resto));

@@ -15,24 +15,26 @@
 
 namespace {
 
+// The send buttons share their first word: each has its access key on what
+// it sends.
 void poner_textos(int p) {
-    const std::string& enviar = texto_etiqueta(TXT_ENVIAR);
+    const std::string enviar = texto_etiqueta(TXT_ENVIAR);
     SetPanelAttribute(p, ATTR_TITLE, texto_etiqueta(TXT_CONFIGURACION));
     SetCtrlAttribute(p, CONFIG_ID, ATTR_LABEL_TEXT, texto_etiqueta(TXT_IDENTIDAD));
-    SetCtrlAttribute(p, CONFIG_SEND_ID, ATTR_LABEL_TEXT, enviar + " ID");
+    SetCtrlAttribute(p, CONFIG_SEND_ID, ATTR_LABEL_TEXT, enviar + " &ID");
     SetCtrlAttribute(p, CONFIG_BAUD, ATTR_LABEL_TEXT, texto_etiqueta(TXT_BAUDIOS));
-    SetCtrlAttribute(p, CONFIG_SEND_BD, ATTR_LABEL_TEXT, enviar + " BD");
+    SetCtrlAttribute(p, CONFIG_SEND_BD, ATTR_LABEL_TEXT, enviar + " &BD");
     SetCtrlAttribute(p, CONFIG_YEAR, ATTR_LABEL_TEXT, texto_etiqueta(TXT_FECHA));
     SetCtrlAttribute(p, CONFIG_HOUR, ATTR_LABEL_TEXT, texto_etiqueta(TXT_HORA));
     SetCtrlAttribute(p, CONFIG_SEND_CLOCK, ATTR_LABEL_TEXT,
-                     enviar + " " + texto_etiqueta(TXT_FECHA) + " + " + texto_etiqueta(TXT_HORA) +
+                     enviar + " &" + texto_etiqueta(TXT_FECHA) + " + " + texto_etiqueta(TXT_HORA) +
                          " ");
     SetCtrlVal(p, CONFIG_NOTE, texto_etiqueta(TXT_NOTA_CONFIGURACION));
     SetCtrlAttribute(p, CONFIG_PC_YEAR, ATTR_LABEL_TEXT, texto_etiqueta(TXT_FECHA));
     SetCtrlAttribute(p, CONFIG_PC_HOUR, ATTR_LABEL_TEXT, texto_etiqueta(TXT_HORA));
     SetCtrlAttribute(p, CONFIG_SERIAL, ATTR_LABEL_TEXT, texto_etiqueta(TXT_NUMERO_SERIE));
-    SetCtrlAttribute(p, CONFIG_SEND_SO, ATTR_LABEL_TEXT, enviar + " SO");
-    SetCtrlAttribute(p, CONFIG_SYNC, ATTR_LABEL_TEXT, texto_etiqueta(TXT_SINCRONIZAR) + " ");
+    SetCtrlAttribute(p, CONFIG_SEND_SO, ATTR_LABEL_TEXT, enviar + " S&O");
+    SetCtrlAttribute(p, CONFIG_SYNC, ATTR_LABEL_TEXT, texto_boton(TXT_SINCRONIZAR) + " ");
     SetCtrlAttribute(p, CONFIG_SO, ATTR_NOT_A_NUMBER_TEXT, texto_etiqueta(TXT_NO_ES_NUMERO));
 }
 

@@ -48,14 +48,14 @@ void abrir(int panel) {
     else
         SetTCPIP("", -1);
     abierto = 1;
-    SetCtrlAttribute(panel, MAIN_LINK, ATTR_LABEL_TEXT, "ON");
+    SetCtrlAttribute(panel, MAIN_LINK, ATTR_LABEL_TEXT, "&ON");
     atenuar_funciones(panel, 0);
 }
 
 void cerrar(int panel) {
     Veko_Cerrar_Puerto(Puerto);
     abierto = 0;
-    SetCtrlAttribute(panel, MAIN_LINK, ATTR_LABEL_TEXT, "OFF");
+    SetCtrlAttribute(panel, MAIN_LINK, ATTR_LABEL_TEXT, "&OFF");
     atenuar_funciones(panel, 1);
 }
 

@@ -127,7 +127,7 @@ void mostrar(const Lectura& l, ValoresCiclo& ciclo) {
 // during an exchange held for it (a Resume must not wait to start measuring).
 void rotular_parada(bool midiendo) {
     SetCtrlAttribute(panel_salidas, MEASURE_STOP, ATTR_LABEL_TEXT,
-                     texto_etiqueta(midiendo ? TXT_DETENER : TXT_REANUDAR));
+                     texto_boton(midiendo ? TXT_DETENER : TXT_REANUDAR));
     SetCtrlAttribute(panel_salidas, MEASURE_STOP, ATTR_HALTS, midiendo ? 1 : 0);
 }
 
@@ -144,7 +144,7 @@ int medidas(int, int, int event, void*, int, int) {
         SetCtrlVal(p, r.control, texto_etiqueta(r.texto));
     rotular_parada(true);
     rotular_registro(p);
-    SetCtrlAttribute(p, MEASURE_TREND, ATTR_LABEL_TEXT, texto_etiqueta(TXT_TENDENCIA));
+    SetCtrlAttribute(p, MEASURE_TREND, ATTR_LABEL_TEXT, texto_boton(TXT_TENDENCIA));
     // No read here: the first cycle comes with the timer's first tick.
     return 0;
 }

@@ -178,7 +178,7 @@ void rellenar_anillo(int control, const std::vector<std::pair<std::string, int>>
 
 void rotular_pausa() {
     SetCtrlAttribute(panel_monitor, MONITOR_PAUSE, ATTR_LABEL_TEXT,
-                     texto_etiqueta(monitor_abierto.pausado ? TXT_CONTINUAR : TXT_PAUSA));
+                     texto_boton(monitor_abierto.pausado ? TXT_CONTINUAR : TXT_PAUSA));
 }
 
 void cerrar_monitor() {
@@ -198,10 +198,9 @@ void rotular_monitor() {
                      texto_etiqueta(TXT_SENTIDO));
     SetCtrlAttribute(panel_monitor, MONITOR_FUNCTION, ATTR_LABEL_TEXT, texto_etiqueta(TXT_FUNCION));
     SetCtrlAttribute(panel_monitor, MONITOR_LIST, ATTR_LABEL_TEXT, texto_etiqueta(TXT_TRAMAS));
-    SetCtrlAttribute(panel_monitor, MONITOR_CLEAR, ATTR_LABEL_TEXT,
-                     texto_etiqueta(TXT_BORRAR_LISTA));
-    SetCtrlAttribute(panel_monitor, MONITOR_SAVE, ATTR_LABEL_TEXT, texto_etiqueta(TXT_GUARDAR));
-    SetCtrlAttribute(panel_monitor, MONITOR_CLOSE, ATTR_LABEL_TEXT, texto_etiqueta(TXT_CERRAR));
+    SetCtrlAttribute(panel_monitor, MONITOR_CLEAR, ATTR_LABEL_TEXT, texto_boton(TXT_BORRAR_LISTA));
+    SetCtrlAttribute(panel_monitor, MONITOR_SAVE, ATTR_LABEL_TEXT, texto_boton(TXT_GUARDAR));
+    SetCtrlAttribute(panel_monitor, MONITOR_CLOSE, ATTR_LABEL_TEXT, texto_boton(TXT_CERRAR));
     rotular_pausa();
     rellenar_anillo(MONITOR_DIRECTION, {{texto_etiqueta(TXT_TODOS), SENTIDO_TODOS},
                                         {texto_etiqueta(TXT_ENVIADAS), SENTIDO_ENVIADAS},

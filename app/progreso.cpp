@@ -17,7 +17,7 @@ Progreso::Progreso(int total) : total_(std::max(total, 1)) {
     // Without its panel the operation still runs; it only cannot be cancelled.
     if (panel_ < 0) return;
     SetPanelAttribute(panel_, ATTR_TITLE, texto_etiqueta(TXT_PROGRESO));
-    SetCtrlAttribute(panel_, PROGRESS_CANCEL, ATTR_LABEL_TEXT, texto_etiqueta(TXT_CANCELAR));
+    SetCtrlAttribute(panel_, PROGRESS_CANCEL, ATTR_LABEL_TEXT, texto_boton(TXT_CANCELAR));
     SetCtrlVal(panel_, PROGRESS_BAR, 0);
     InstallPopup(panel_);
 }
@@ -66,9 +66,9 @@ void mostrar_resultados(const std::string& titulo, const std::string& texto, boo
     const int p = panel_resultados;
     SetPanelAttribute(p, ATTR_TITLE, titulo);
     SetCtrlVal(p, RESULTS_TEXT, texto);
-    SetCtrlAttribute(p, RESULTS_SAVE_CSV, ATTR_LABEL_TEXT, texto_etiqueta(TXT_GUARDAR_CSV));
+    SetCtrlAttribute(p, RESULTS_SAVE_CSV, ATTR_LABEL_TEXT, texto_boton(TXT_GUARDAR_CSV));
     SetCtrlAttribute(p, RESULTS_SAVE_CSV, ATTR_VISIBLE, con_csv ? 1 : 0);
-    SetCtrlAttribute(p, RESULTS_CLOSE, ATTR_LABEL_TEXT, texto_etiqueta(TXT_CERRAR));
+    SetCtrlAttribute(p, RESULTS_CLOSE, ATTR_LABEL_TEXT, texto_boton(TXT_CERRAR));
     InstallPopup(p);
 }
 

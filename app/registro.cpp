@@ -69,7 +69,7 @@ std::string hora_iso(const std::tm& hora) {
 void mostrar_estado(int panel) {
     const bool activo = registrando(panel);
     SetCtrlAttribute(panel, MEASURE_RECORD, ATTR_LABEL_TEXT,
-                     texto_etiqueta(activo ? TXT_DEJAR_REGISTRAR : TXT_REGISTRAR));
+                     texto_boton(activo ? TXT_DEJAR_REGISTRAR : TXT_REGISTRAR));
     SetCtrlVal(panel, MEASURE_RECORD_FILE,
                activo ? texto_etiqueta(TXT_REGISTRANDO_EN) + " " + fichero_registro
                       : std::string());

@@ -56,7 +56,7 @@ void poner_filas_en_uso(int n) {
 }
 
 std::string dos_textos(int a, int b) {
-    return texto_etiqueta(a) + " " + texto_etiqueta(b);
+    return texto_boton(a) + " " + texto_etiqueta(b);
 }
 
 int tarifa(int, int, int event, void*, int, int) {

@@ -44,5 +44,6 @@ void vaciar_tramos();
 
 // Gives TARIFF_TABLE n rows in use (the band count whenever the band list changes).
 void poner_filas_en_uso(int n);
-// "%s %s" filled with text table entries a and b (the labels of the band-list buttons).
+// "%s %s" filled with text table entries a and b (the labels of the band-list
+// buttons): a keeps its access key, b is shown plain.
 std::string dos_textos(int a, int b);

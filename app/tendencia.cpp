@@ -110,7 +110,7 @@ void rotular(int p) {
     SetPanelAttribute(p, ATTR_TITLE, texto_etiqueta(TXT_TITULO_TENDENCIA));
     SetCtrlVal(p, TREND_NOTE, texto_etiqueta(TXT_NOTA_TENDENCIA));
     SetCtrlAttribute(p, TREND_MINUTES, ATTR_LABEL_TEXT, texto_etiqueta(TXT_ULTIMOS_MINUTOS));
-    SetCtrlAttribute(p, TREND_CLOSE, ATTR_LABEL_TEXT, texto_etiqueta(TXT_CERRAR));
+    SetCtrlAttribute(p, TREND_CLOSE, ATTR_LABEL_TEXT, texto_boton(TXT_CERRAR));
     for (const Magnitud& m : MAGNITUDES)
         SetCtrlAttribute(p, m.interruptor, ATTR_LABEL_TEXT, nombre_magnitud(m));
 }

@@ -114,7 +114,7 @@ void comprobar_textos(const modelo::Ini& ini, const TablaTextos& tabla, size_t e
     // With no table the texts shown are the program's own, which live as long as it does.
     std::vector<const std::string*> propio;
     for (const long k : entradas)
-        propio.push_back(&texto_etiqueta(static_cast<int>(k)));
+        propio.push_back(&texto_boton(static_cast<int>(k)));
 
     etiqueta = tabla;
     const auto con_texto = [](const std::vector<std::optional<std::string>>& t, long k) {
@@ -126,8 +126,11 @@ void comprobar_textos(const modelo::Ini& ini, const TablaTextos& tabla, size_t e
         const std::string* texto = con_texto(secciones[elegida], k);
         for (size_t n = 0; !texto && n < secciones.size(); ++n)
             if (n != elegida) texto = con_texto(secciones[n], k);
-        comprobar(texto_etiqueta(static_cast<int>(k)) == (texto ? *texto : *propio[e]),
+        const std::string& esperado = texto ? *texto : *propio[e];
+        comprobar(texto_boton(static_cast<int>(k)) == esperado,
                   "entry k: the chosen text, another section's, or the program's own");
+        comprobar(texto_etiqueta(static_cast<int>(k)) == sin_tecla(esperado),
+                  "shown elsewhere without its access-key marks");
     }
     etiqueta.clear();
     etiqueta.respaldo.clear();

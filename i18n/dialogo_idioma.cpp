@@ -48,6 +48,8 @@ void crear_dialogo() {
     SetPanelAttribute(LANGDLG, ATTR_LOOKS_599, 0);
     SetPanelAttribute(LANGDLG, ATTR_LOOKS_601, 0);
     SetCtrlAttribute(LANGDLG, LANGDLG_RING, ATTR_LOOKS_700, 0);
+    // Return answers with the language shown, wherever the focus is.
+    SetPanelAttribute(LANGDLG, ATTR_DEFAULT_BUTTON, LANGDLG_OK);
 }
 
 } // namespace

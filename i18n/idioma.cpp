@@ -75,7 +75,7 @@ TablaTextos construir_tabla(IniText ini, int numero) {
 void avisar_idioma_no_guardado(const TablaTextos& tabla) {
     const auto entrada = [&tabla](int k) {
         const auto i = static_cast<std::size_t>(k);
-        return i < tabla.size() && tabla[i] ? *tabla[i] : std::string();
+        return i < tabla.size() && tabla[i] ? sin_tecla(*tabla[i]) : std::string();
     };
     MessagePopup(entrada(TXT_ERROR),
                  entrada(TXT_IDIOMA_DIALOGO_NO_GUARDADO) + "\n" + platform::registryFile());
@@ -130,7 +130,21 @@ bool fuente_configurada() {
 
 } // namespace
 
-const std::string& texto_etiqueta(int k) {
+std::string sin_tecla(const std::string& texto) {
+    std::string plano;
+    plano.reserve(texto.size());
+    for (std::size_t i = 0; i < texto.size(); ++i) {
+        if (texto[i] == '&' && ++i == texto.size()) break;
+        plano += texto[i];
+    }
+    return plano;
+}
+
+std::string texto_etiqueta(int k) {
+    return sin_tecla(texto_boton(k));
+}
+
+const std::string& texto_boton(int k) {
     return texto_de_tabla(etiqueta, k);
 }
 
@@ -194,9 +208,11 @@ std::optional<TablaTextos> Veko_AsignarIdioma() {
                                          guardado, TAM_BUFFER_REGISTRO, nullptr);
     int numero = platform::scanDecimal(guardado);
     bool elegido_guardado = true;
+    int elegido = 0;
     if (lectura < 0 || numero < 1 || numero > secciones) {
         // The dialog answers a language number from 1 up, or -1 when quit.
         if (Veko_SeleccionarIdioma(&numero) < 1) return std::nullopt;
+        elegido = numero;
         // Stored before loading, so the choice holds even if loading fails.
         elegido_guardado = WT_RegWriteString(WT_KEY_HKLM, ruta_clave(SECCION_IDIOMA), VALOR_IDIOMA,
                                              std::to_string(numero)) == 0;
@@ -211,6 +227,7 @@ std::optional<TablaTextos> Veko_AsignarIdioma() {
     }
     try {
         TablaTextos tabla = construir_tabla(ini.get(), numero);
+        tabla.idioma_elegido = elegido;
         if (!elegido_guardado) avisar_idioma_no_guardado(tabla);
         return tabla;
     } catch (const std::bad_alloc&) {

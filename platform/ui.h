@@ -35,6 +35,12 @@
 //    button, a mnemonic) of a push button is taken, as a press under the
 //    rules above; everything else the operator does then (typing, the wheel,
 //    rings, spin boxes, switches, menus) is dropped.
+//  - At rest, Return and Enter press the focused command button (as Space
+//    does; a switch takes Space only), or else the panel's default button
+//    (ATTR_DEFAULT_BUTTON). A '&' in a button's or menu's text marks its
+//    access key (Alt and that letter; "&&" shows one '&'). F10 opens the
+//    first menu of a panel's menu bar, and Alt alone shows the bar's first
+//    menu title highlighted.
 //  - A timer control ticks on its interval while enabled, the interval counted
 //    from the end of its previous callback. A tick that falls due while a
 //    callback runs, while a press is held, or within 2 s after a popup was
@@ -81,6 +87,12 @@ constexpr int ATTR_NOT_A_NUMBER_TEXT = 20002;
 // is filled with, so that it is the key to a chart trace drawn in it; -1
 // (the start) leaves the style's own. Check boxes only.
 constexpr int ATTR_BOX_COLOR = 20003;
+// Not a run-time attribute, our own: the panel's default button, which Return
+// or Enter presses wherever the focus is on the panel unless a focused
+// control takes the key itself (a focused command button presses itself). A
+// dialog has one; an ordinary panel has none (0), so Return in its fields
+// only finishes the typing. Set from the resource's `defaultCtrl` property.
+constexpr int ATTR_DEFAULT_BUTTON = 20004;
 // Looks-only attributes accepted and ignored (frame and display options).
 constexpr int ATTR_LOOKS_599 = 599;
 constexpr int ATTR_LOOKS_600 = 600;
@@ -164,6 +176,9 @@ int HidePanel(int panel);
 int DiscardPanel(int panel);
 // Shows `panel` as an application-modal popup and returns at once.
 int InstallPopup(int panel);
+// ATTR_VISIBLE, ATTR_WIDTH, the looks-only attributes, and
+// ATTR_DEFAULT_BUTTON: a command button of the panel, or 0 for none (another
+// control gives UIE_BAD_ATTRIBUTE).
 int SetPanelAttribute(int panel, int attribute, int value);
 int SetPanelAttribute(int panel, int attribute, const std::string& value);
 int GetPanelAttribute(int panel, int attribute, std::string& value);

@@ -106,6 +106,7 @@ struct Panel {
     QPointer<QWidget> window;
     std::map<int, Control> controls;
     int closeCtrl = 0;
+    int defaultCtrl = 0; // ATTR_DEFAULT_BUTTON
     bool builtAtRunTime = false;
     int menuBar = 0;
     std::map<int, int> looks;
@@ -226,6 +227,12 @@ int lastShownPanel();
 int raiseMenuEvent(int menuBar, int item);
 // Whether the item's action and the panel holding its menu bar can be used.
 bool menuItemUsable(int menuBar, int item);
+
+// ---- panels (ui_panels.cpp) ----
+// Makes `control` (a command button of `panel`, or 0 for none) the button
+// that Return and Enter press when no control on the panel takes them.
+// Returns 0, or UIE_BAD_ATTRIBUTE for a control that is no command button.
+int setDefaultButton(Panel& panel, int control);
 
 // ---- popups (ui_popups.cpp) ----
 // The test handler that answers popups instead of the operator (empty: none).

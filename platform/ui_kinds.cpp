@@ -141,6 +141,10 @@ void wireControl(int panel, Control& c) {
     QWidget* w = c.widget;
     switch (c.kind) {
     case Kind::Button:
+        // Return and Enter press a focused button as Space does; outside a
+        // dialog Qt does that only for an auto-default button. A switch is
+        // left to Space, so Return never flips a mode by the way.
+        static_cast<QPushButton*>(w)->setAutoDefault(true);
         QObject::connect(static_cast<QAbstractButton*>(w), &QAbstractButton::clicked, w,
                          [panel, id] { commit(panel, id); });
         break;

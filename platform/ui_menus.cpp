@@ -1,13 +1,18 @@
 // Menu bars: loaded from a `menubar<n>.ui` entry and moved onto a panel;
 // menus and items addressed by ctrlId; items run menu callbacks. Check marks
 // belong to the program: choosing a checkable item does not flip its mark,
-// the item's callback sets the marks it wants.
+// the item's callback sets the marks it wants. The keyboard reaches a bar by
+// its titles' access keys, by Alt alone and by F10.
 #include "platform/ui.h"
 #include "platform/ui_internal.h"
 
+#include <QApplication>
 #include <QLayout>
 #include <QMenu>
+#include <QProxyStyle>
+#include <QShortcut>
 #include <QSignalBlocker>
+#include <QStyleOptionMenuItem>
 #include <QVBoxLayout>
 
 using namespace platform::ui_detail;
@@ -59,6 +64,46 @@ void itemChosen(int menuBar, int id, bool checked) {
         action->setChecked(!checked);
     }
     operatorMenu(menuBar, id);
+}
+
+// Fusion highlights a menu title only while its menu is open, so Alt alone
+// (the keyboard on the bar, no menu open yet) showed nothing: the title the
+// keyboard is on is drawn as an open one.
+class KeyboardMenuBarStyle : public QProxyStyle {
+  public:
+    // Over the application's own style (without a base, Qt would take the
+    // desktop's instead).
+    KeyboardMenuBarStyle() : QProxyStyle(QApplication::style()->name()) {}
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+        if (element == CE_MenuBarItem && item && widget && widget->hasFocus() &&
+            (item->state & State_Selected)) {
+            QStyleOptionMenuItem shown = *item;
+            shown.state |= State_Sunken;
+            QProxyStyle::drawControl(element, &shown, painter, widget);
+            return;
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+};
+
+// One for every bar; it outlives them all.
+QStyle* keyboardMenuBarStyle() {
+    static QStyle* style = new KeyboardMenuBarStyle;
+    return style;
+}
+
+// F10: the bar's first menu opens, as the operator's other programs do.
+void openFirstMenu(int menuBar) {
+    const MenuBar* mb = findMenuBar(menuBar);
+    if (!mb || !mb->bar || !mb->bar->isVisible() || !mb->bar->isEnabled()) return;
+    const auto actions = mb->bar->actions();
+    for (QAction* action : actions)
+        if (action->isVisible() && action->isEnabled() && !action->isSeparator()) {
+            mb->bar->setActiveAction(action);
+            return;
+        }
 }
 
 MenuItem* itemOf(int menuBar, int id, int* error) {
@@ -135,9 +180,12 @@ int LoadMenuBar(int panel, const std::string& file, int resource) {
         layout->setContentsMargins(0, 0, 0, 0);
     }
     layout->setMenuBar(bar);
+    bar->setStyle(keyboardMenuBarStyle());
     bar->show();
 
     const int handle = mb->handle;
+    QObject::connect(new QShortcut(QKeySequence(Qt::Key_F10), bar), &QShortcut::activated, bar,
+                     [handle] { openFirstMenu(handle); });
     for (const auto& [id, item] : mb->items) {
         if (item.isMenu) continue;
         QObject::connect(item.action, &QAction::triggered, item.action,

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
 
@@ -17,6 +18,31 @@ namespace {
 
 int g_lastShown = 0; // the panel DisplayPanel showed last
 
+// Return or Enter that reaches the window, taken by no control on the way (a
+// focused button takes it and presses itself; a field that finishes its
+// typing on it passes it on), presses the panel's default button, by the
+// same road as a click.
+class DefaultButtonKeys : public QObject {
+  public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
+            (key->modifiers() & ~Qt::KeypadModifier) || key->isAutoRepeat())
+            return false;
+        bool ok = false;
+        const int handle = watched->property(kPanelProperty).toInt(&ok);
+        const Panel* p = ok ? findPanel(handle) : nullptr;
+        if (!p || p->window != watched || p->defaultCtrl == 0) return false;
+        const Control* c = findControl(handle, p->defaultCtrl);
+        auto* button = c ? qobject_cast<QPushButton*>(c->widget.data()) : nullptr;
+        if (!button || !button->isVisible() || !button->isEnabled()) return false;
+        button->click();
+        return true;
+    }
+};
+
 // A child panel is a window of its own that stays above its parent and
 // goes with it.
 void placeInParent(QWidget* window, Panel* parent) {
@@ -27,6 +53,7 @@ void placeInParent(QWidget* window, Panel* parent) {
 int registerPanel(std::unique_ptr<Panel> p) {
     const int handle = p->handle;
     p->window->setProperty(kPanelProperty, handle);
+    p->window->installEventFilter(new DefaultButtonKeys(p->window));
     addPanel(std::move(p));
     return handle;
 }
@@ -85,7 +112,30 @@ void fitPlace(QWidget* window) {
     if (!by.isNull()) window->move(window->pos() + by);
 }
 
+QPushButton* commandButton(Panel& p, int control) {
+    const auto it = p.controls.find(control);
+    if (it == p.controls.end() || it->second.kind != Kind::Button) return nullptr;
+    return qobject_cast<QPushButton*>(it->second.widget.data());
+}
+
 } // namespace
+
+int platform::ui_detail::setDefaultButton(Panel& p, int control) {
+    QPushButton* button = nullptr;
+    if (control != 0 && !(button = commandButton(p, control))) return UIE_BAD_ATTRIBUTE;
+    if (QPushButton* old = commandButton(p, p.defaultCtrl)) {
+        old->setDefault(false);
+        old->setAutoDefault(true);
+    }
+    p.defaultCtrl = control;
+    if (!button) return 0;
+    // Drawn as the default, as in any dialog. Not auto-default: outside a
+    // dialog Qt takes that mark off an auto-default button once it has had
+    // the focus.
+    button->setAutoDefault(false);
+    button->setDefault(true);
+    return 0;
+}
 
 int LoadPanel(int parent, const std::string& file, int resource) {
     if (!ensureInit()) return UIE_NOT_INIT;
@@ -103,6 +153,14 @@ int LoadPanel(int parent, const std::string& file, int resource) {
     if (const int bound = bindControls(*p); bound != 0) {
         delete window;
         return bound;
+    }
+    // A default button named wrongly would leave Return dead: fail the load.
+    const int defaultCtrl = window->property("defaultCtrl").toInt();
+    if (defaultCtrl != 0 && setDefaultButton(*p, defaultCtrl) != 0) {
+        qWarning("platform/ui: panel \"%s\": defaultCtrl %d is no command button of it",
+                 qUtf8Printable(window->objectName()), defaultCtrl);
+        delete window;
+        return UIE_RESOURCE;
     }
     placeInParent(window, parentPanel);
     return registerPanel(std::move(p));
@@ -231,6 +289,8 @@ int SetPanelAttribute(int panel, int attribute, int value) {
         if (value < 1) return UIE_BAD_ATTRIBUTE;
         p->window->resize(value, p->window->height());
         return 0;
+    case ATTR_DEFAULT_BUTTON:
+        return setDefaultButton(*p, value);
     default:
         if (!looksOnly(attribute)) return UIE_BAD_ATTRIBUTE;
         p->looks[attribute] = value;
@@ -263,6 +323,9 @@ int GetPanelAttribute(int panel, int attribute, int& value) {
         return 0;
     case ATTR_WIDTH:
         value = p->window->width();
+        return 0;
+    case ATTR_DEFAULT_BUTTON:
+        value = p->defaultCtrl;
         return 0;
     default:
         if (!looksOnly(attribute)) return UIE_BAD_ATTRIBUTE;

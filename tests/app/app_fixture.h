@@ -123,7 +123,7 @@ class AppFixture : public ::testing::Test {
     bool linkOpen() {
         std::string label;
         GetCtrlAttribute(panel_principal, MAIN_LINK, ATTR_LABEL_TEXT, label);
-        return label == "ON";
+        return sin_tecla(label) == "ON";
     }
 
     // Opens the link on COM 1, mapped to the simulated device's pseudo-terminal.

@@ -115,6 +115,9 @@ class ArranqueFixture : public ::testing::Test {
         Ini_Dispose(ini);
         return texto;
     }
+    // The same as every place but a button or a menu shows it: without the
+    // access-key mark.
+    std::string mostrado(int n, int k) const { return sin_tecla(entrada(n, k)); }
 
     // What the main panel shows.
     struct Vista {
@@ -149,16 +152,17 @@ class ArranqueFixture : public ::testing::Test {
         return v;
     }
 
-    // The main panel's texts are those of language n of the shipped file.
+    // The main panel's texts are those of language n of the shipped file:
+    // buttons and menus with their access keys, labels without.
     void esperar_textos(const Vista& v, int n) const {
         SCOPED_TRACE("language " + std::to_string(n));
         EXPECT_EQ(v.config, entrada(n, 1));
         EXPECT_EQ(v.lecturas, entrada(n, 2));
         EXPECT_EQ(v.tarifa, entrada(n, 92));
-        EXPECT_EQ(v.puerto, entrada(n, 17));
-        EXPECT_EQ(v.id, entrada(n, 7));
-        EXPECT_EQ(v.baudios, entrada(n, 225));
-        EXPECT_EQ(v.estado, entrada(n, 300));
+        EXPECT_EQ(v.puerto, mostrado(n, 17));
+        EXPECT_EQ(v.id, mostrado(n, 7));
+        EXPECT_EQ(v.baudios, mostrado(n, 225));
+        EXPECT_EQ(v.estado, mostrado(n, 300));
         EXPECT_EQ(v.menu_idioma, entrada(n, 341));
         EXPECT_EQ(v.menu_info, entrada(n, 18));
     }

@@ -32,7 +32,8 @@ class TariffFixture : public AppFixture {
     static constexpr int BLOCK = 12; // registers of a band-list block
 
     static std::string t(int k) { return texto_etiqueta(k); }
-    static std::string t2(int a, int b) { return t(a) + " " + t(b); }
+    // A band-list button's label: the verb with its access key, then the noun.
+    static std::string t2(int a, int b) { return texto_boton(a) + " " + t(b); }
 
     // Opens the tariff panel as the main panel's Tariffs button does, talking to slave 1.
     int openPanel() {

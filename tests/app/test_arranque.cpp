@@ -26,9 +26,9 @@ TEST_F(Arranque, FirstStartAsksForTheLanguageAndShowsTheMainPanelInItByTheTariff
     EXPECT_EQ(idioma_guardado(), "2");
     EXPECT_TRUE(vista.visible);
     esperar_textos(vista, 2);
-    // The check marks follow the language read before the dialog, that is 1.
-    EXPECT_EQ(vista.marca_1, 1);
-    EXPECT_EQ(vista.marca_2, 0);
+    // The check mark is on the language chosen in the dialog, which the texts are in.
+    EXPECT_EQ(vista.marca_1, 0);
+    EXPECT_EQ(vista.marca_2, 1);
     EXPECT_EQ(vista.valor_puerto, 1);
     EXPECT_EQ(vista.valor_baudios, 9600);
     EXPECT_EQ(vista.tarifa_visible, boton_tarifa_visible());
@@ -40,7 +40,7 @@ TEST_F(Arranque, FirstStartAsksForTheLanguageAndShowsTheMainPanelInItByTheTariff
     EXPECT_EQ(p.title, entrada(2, 7));
     EXPECT_EQ(p.message,
               entrada(2, 489) + " " + entrada(2, 7) + "\n0 Broadcast " + entrada(2, 557));
-    EXPECT_EQ(p.buttons, (std::vector<std::string>{"Ok", entrada(2, 86)}));
+    EXPECT_EQ(p.buttons, (std::vector<std::string>{"Ok", mostrado(2, 86)}));
     EXPECT_TRUE(p.hasTextField);
     EXPECT_EQ(p.maxReplyLength, 3);
     EXPECT_EQ(p.enterButton, 1);
@@ -80,7 +80,7 @@ TEST_F(Arranque, StoredLanguageDecidesTextsAndCheckMarks) {
         int textos;
         int marca; // the item carrying the check mark
     } casos[] = {
-        {"2", 0, 2, 2}, {"1", 0, 1, 1}, {"0", 1, 1, 1}, {"abc", 2, 2, 1}, {"3", 2, 2, 1},
+        {"2", 0, 2, 2}, {"1", 0, 1, 1}, {"0", 1, 1, 1}, {"abc", 2, 2, 2}, {"3", 2, 2, 2},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.guardado);
@@ -200,7 +200,7 @@ TEST_F(Arranque, ExitQuestionAsksBeforeTheProgramEnds) {
     const auto& p = popups[1];
     EXPECT_EQ(p.title, entrada(2, 345));
     EXPECT_EQ(p.message, entrada(2, 20));
-    EXPECT_EQ(p.buttons, (std::vector<std::string>{entrada(2, 441), entrada(2, 86)}));
+    EXPECT_EQ(p.buttons, (std::vector<std::string>{mostrado(2, 441), mostrado(2, 86)}));
     EXPECT_FALSE(p.hasTextField);
     EXPECT_EQ(p.enterButton, 1);
     EXPECT_EQ(idioma_guardado(), "2");
@@ -385,7 +385,7 @@ TEST_F(Arranque, MissingTextsLeaveEveryQuestionAnswerable) {
          "[Short]\n0000=zero\n0001=Config\n0002=Readings\n0004=four\n",
          {"Yes", "Cancel"},
          "Identity"},
-        {"first section cut short", recortado, {entrada(2, 441), entrada(1, 86)}, entrada(1, 7)},
+        {"first section cut short", recortado, {mostrado(2, 441), mostrado(1, 86)}, mostrado(1, 7)},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.que);

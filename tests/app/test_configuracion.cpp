@@ -186,17 +186,17 @@ TEST_F(ConfiguracionTest, PutsTheTextsOfTheLanguage) {
         std::string texto;
     } etiquetas[] = {
         {CONFIG_ID, texto_etiqueta(7)},
-        {CONFIG_SEND_ID, enviar + " ID"},
+        {CONFIG_SEND_ID, enviar + " &ID"},
         {CONFIG_BAUD, texto_etiqueta(225)},
-        {CONFIG_SEND_BD, enviar + " BD"},
+        {CONFIG_SEND_BD, enviar + " &BD"},
         {CONFIG_YEAR, texto_etiqueta(45)},
         {CONFIG_HOUR, texto_etiqueta(46)},
-        {CONFIG_SEND_CLOCK, enviar + " " + texto_etiqueta(45) + " + " + texto_etiqueta(46) + " "},
+        {CONFIG_SEND_CLOCK, enviar + " &" + texto_etiqueta(45) + " + " + texto_etiqueta(46) + " "},
         {CONFIG_PC_YEAR, texto_etiqueta(45)},
         {CONFIG_PC_HOUR, texto_etiqueta(46)},
         {CONFIG_SERIAL, texto_etiqueta(9)},
-        {CONFIG_SEND_SO, enviar + " SO"},
-        {CONFIG_SYNC, texto_etiqueta(260) + " "},
+        {CONFIG_SEND_SO, enviar + " S&O"},
+        {CONFIG_SYNC, texto_boton(260) + " "},
     };
     for (const auto& e : etiquetas) {
         SCOPED_TRACE(e.control);

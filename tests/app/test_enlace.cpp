@@ -14,10 +14,11 @@ namespace {
 
 class Enlace : public AppFixture {
   protected:
+    // The link button's text as shown (its access key aside).
     std::string etiqueta_enlace() {
         std::string label;
         GetCtrlAttribute(panel_principal, MAIN_LINK, ATTR_LABEL_TEXT, label);
-        return label;
+        return sin_tecla(label);
     }
     // Dimmed state of MAIN_CONFIG, MAIN_READINGS and MAIN_TARIFF.
     std::vector<int> atenuados() {

@@ -145,7 +145,7 @@ TEST_F(MedidasTest, OpensWithItsTextsAndReadsNothingUntilTheFirstTick) {
         EXPECT_EQ(s, texto_etiqueta(r.texto));
         EXPECT_FALSE(s.empty());
     }
-    EXPECT_EQ(boton(), texto_etiqueta(561));
+    EXPECT_EQ(boton(), texto_boton(561));
     EXPECT_TRUE(detiene());
 }
 
@@ -185,14 +185,14 @@ TEST_F(MedidasTest, FirstReadFailingHaltsUntilTheButtonResumes) {
     EXPECT_EQ(server.requests().size(), 1u);
     EXPECT_FALSE(activo());
     // The button says what a press will do, and a press resumes.
-    EXPECT_EQ(boton(), texto_etiqueta(562));
+    EXPECT_EQ(boton(), texto_boton(562));
     EXPECT_FALSE(detiene());
     EXPECT_EQ(intervalo(), 3600.0);
     EXPECT_EQ(todos(), antes);
 
     commit(panel_salidas, MEASURE_STOP);
     EXPECT_TRUE(activo());
-    EXPECT_EQ(boton(), texto_etiqueta(561));
+    EXPECT_EQ(boton(), texto_boton(561));
     EXPECT_TRUE(detiene());
     poner_valores(2);
     tick(panel_salidas, MEASURE_TIMER);
@@ -230,12 +230,12 @@ TEST_F(MedidasTest, StopButtonHaltsAndResumes) {
     abrir();
     commit(panel_salidas, MEASURE_STOP);
     EXPECT_FALSE(activo());
-    EXPECT_EQ(boton(), texto_etiqueta(562));
+    EXPECT_EQ(boton(), texto_boton(562));
     EXPECT_FALSE(texto_etiqueta(562).empty());
     EXPECT_FALSE(detiene());
     commit(panel_salidas, MEASURE_STOP);
     EXPECT_TRUE(activo());
-    EXPECT_EQ(boton(), texto_etiqueta(561));
+    EXPECT_EQ(boton(), texto_boton(561));
     EXPECT_TRUE(detiene());
     EXPECT_TRUE(server.requests().empty());
 }
@@ -270,7 +270,7 @@ TEST_F(MedidasTest, HaltedMeasuringSendsNothingUntilResumed) {
         EXPECT_TRUE(popups.empty());
 
         commit(panel_salidas, MEASURE_STOP);
-        EXPECT_EQ(boton(), texto_etiqueta(561));
+        EXPECT_EQ(boton(), texto_boton(561));
         EXPECT_TRUE(plova_test::esperar([&] { return server.requests().size() >= 12; }));
         EXPECT_TRUE(popups.empty());
         commit(panel_salidas, MEASURE_EXIT);

@@ -89,10 +89,11 @@ class MonitorTest : public AppFixture {
         commit(panel_monitor, control);
     }
 
+    // A button's text as shown, its access key aside.
     std::string etiqueta_de(int control) {
         std::string s;
         GetCtrlAttribute(panel_monitor, control, ATTR_LABEL_TEXT, s);
-        return s;
+        return sin_tecla(s);
     }
 };
 
@@ -342,14 +343,16 @@ TEST_F(MonitorTest, OpenedByTheAccessiblePressAndNamedInTheLanguageShown) {
     auto* herramientas = principal->findChild<QMenu*>("MENUBAR_TOOLS");
     auto* monitor = principal->findChild<QAction*>("MENUBAR_TOOLS_MONITOR");
     ASSERT_TRUE(herramientas && monitor);
-    EXPECT_EQ(herramientas->title().toStdString(), "Tools");
-    EXPECT_EQ(monitor->text().toStdString(), "Traffic monitor");
+    EXPECT_EQ(herramientas->title().toStdString(), "Tool&s");
+    EXPECT_EQ(monitor->text().toStdString(), "Traffic &monitor");
     const auto pulsar_accesible = [&] {
         QAccessibleInterface* m = QAccessible::queryAccessibleInterface(herramientas);
         ASSERT_NE(m, nullptr);
         QAccessibleInterface* item = nullptr;
         for (int i = 0; i < m->childCount(); ++i)
-            if (m->child(i)->text(QAccessible::Name) == monitor->text()) item = m->child(i);
+            if (m->child(i)->text(QAccessible::Name).toStdString() ==
+                sin_tecla(monitor->text().toStdString()))
+                item = m->child(i);
         ASSERT_TRUE(item && item->actionInterface());
         item->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     };
@@ -395,8 +398,8 @@ TEST_F(MonitorTest, OpenedByTheAccessiblePressAndNamedInTheLanguageShown) {
         std::string titulo;
         GetPanelAttribute(panel_monitor, ATTR_TITLE, titulo);
         EXPECT_EQ(titulo, i.titulo);
-        EXPECT_EQ(herramientas->title().toStdString(), i.menu);
-        EXPECT_EQ(monitor->text().toStdString(), i.titulo);
+        EXPECT_EQ(sin_tecla(herramientas->title().toStdString()), i.menu);
+        EXPECT_EQ(sin_tecla(monitor->text().toStdString()), i.titulo);
         std::string todos;
         GetCtrlVal(panel_monitor, MONITOR_DIRECTION, todos);
         EXPECT_EQ(todos, i.idioma == 1 ? "Todos" : "All");

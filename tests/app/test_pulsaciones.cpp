@@ -213,7 +213,7 @@ TEST_F(PulsacionesTest, StopAndExitDuringACycleActAfterTheExchangeUnderWay) {
     clic(panel_principal, MAIN_READINGS);
     ASSERT_TRUE(esperar([&] { return activo_al_parar >= 0; }));
     EXPECT_EQ(activo_al_parar, 0);
-    EXPECT_EQ(etiqueta_al_parar, texto_etiqueta(562));
+    EXPECT_EQ(etiqueta_al_parar, texto_boton(562));
     EXPECT_EQ(intervalo, 0.05) << "an ended cycle is not a complete one";
     EXPECT_LE(peticiones_al_parar, static_cast<int>(al_pulsar) + 1);
     EXPECT_TRUE(popups.empty());
@@ -280,7 +280,7 @@ TEST_F(PulsacionesTest, StopOrExitDuringAFailingFirstReadActsWithoutAPopup) {
         if (fila.control == MEASURE_STOP) {
             std::string etiqueta;
             GetCtrlAttribute(panel, MEASURE_STOP, ATTR_LABEL_TEXT, etiqueta);
-            EXPECT_EQ(etiqueta, texto_etiqueta(562));
+            EXPECT_EQ(etiqueta, texto_boton(562));
             slave.setFault(sim::Fault::None);
             clic(panel, MEASURE_EXIT);
         }
@@ -337,7 +337,7 @@ TEST_F(PulsacionesTest, AfterAnErrorPopupTheOperatorHasTimeToStop) {
     std::string etiqueta;
     GetCtrlAttribute(panel_salidas, MEASURE_STOP, ATTR_LABEL_TEXT, etiqueta);
     EXPECT_EQ(activo, 0);
-    EXPECT_EQ(etiqueta, texto_etiqueta(562));
+    EXPECT_EQ(etiqueta, texto_boton(562));
     EXPECT_EQ(server.requests().size(), 4u);
     platform::setTickPauseAfterPopup(0);
 }

@@ -177,7 +177,7 @@ TEST_F(RegistroTest, EachCompleteCycleIsOneLineWithTheDevicesValuesWhateverTheLo
         if (coma) locale.emplace();
         QFile::remove(QString::fromStdString(fichero));
         registrar_en(fichero);
-        ASSERT_EQ(boton(), texto_etiqueta(TXT_DEJAR_REGISTRAR));
+        ASSERT_EQ(boton(), texto_boton(TXT_DEJAR_REGISTRAR));
         std::vector<std::string> horas;
         for (int ronda = 1; ronda <= 3; ++ronda) {
             poner_valores(ronda);
@@ -186,7 +186,7 @@ TEST_F(RegistroTest, EachCompleteCycleIsOneLineWithTheDevicesValuesWhateverTheLo
             tick(panel_salidas, MEASURE_TIMER);
         }
         commit(panel_salidas, MEASURE_RECORD);
-        EXPECT_EQ(boton(), texto_etiqueta(TXT_REGISTRAR));
+        EXPECT_EQ(boton(), texto_boton(TXT_REGISTRAR));
         EXPECT_TRUE(popups.size() == 1 && popups[0].kind == platform::PopupRequest::Kind::File);
         popups.clear();
 
@@ -278,7 +278,7 @@ TEST_F(RegistroTest, AFileWithThisHeaderIsContinued) {
     tick(panel_salidas, MEASURE_TIMER);
     commit(panel_salidas, MEASURE_EXIT);
     abrir();
-    EXPECT_EQ(boton(), texto_etiqueta(TXT_REGISTRAR));
+    EXPECT_EQ(boton(), texto_boton(TXT_REGISTRAR));
     tick(panel_salidas, MEASURE_TIMER); // not recording: no line
     registrar_en(fichero);
     poner_valores(2);
@@ -313,7 +313,7 @@ TEST_F(RegistroTest, AnotherFileOrNoChoiceStartsNothing) {
         SCOPED_TRACE(c.ruta);
         popups.clear();
         registrar_en(c.ruta);
-        EXPECT_EQ(boton(), texto_etiqueta(TXT_REGISTRAR));
+        EXPECT_EQ(boton(), texto_boton(TXT_REGISTRAR));
         ASSERT_EQ(popups.size(), c.texto ? 2u : 1u);
         if (c.texto) {
             EXPECT_EQ(popups[1].title, texto_etiqueta(TXT_ERROR));
@@ -345,7 +345,7 @@ TEST_F(RegistroTest, AWriteFailureStopsRecordingAndSaysSoOnce) {
     EXPECT_EQ(popups[0].title, texto_etiqueta(TXT_ERROR));
     EXPECT_EQ(popups[0].message.rfind(texto_etiqueta(TXT_REGISTRO_DETENIDO) + "\n" + fichero, 0),
               0u);
-    EXPECT_EQ(boton(), texto_etiqueta(TXT_REGISTRAR));
+    EXPECT_EQ(boton(), texto_boton(TXT_REGISTRAR));
     EXPECT_EQ(server.requests().size(), 12u * 4);
 }
 
@@ -453,7 +453,7 @@ TEST_F(RegistroTest, AFileThatIsNoLongerWhereRecordingBeganStopsIt) {
         EXPECT_EQ(popups[0].title, texto_etiqueta(TXT_ERROR));
         EXPECT_EQ(popups[0].message, texto_etiqueta(TXT_REGISTRO_DETENIDO) + "\n" + fichero + "\n" +
                                          texto_etiqueta(TXT_FICHERO_DESAPARECIDO));
-        EXPECT_EQ(boton(), texto_etiqueta(TXT_REGISTRAR));
+        EXPECT_EQ(boton(), texto_boton(TXT_REGISTRAR));
         if (c.queda) {
             EXPECT_EQ(contenido(), *c.queda);
         } else {

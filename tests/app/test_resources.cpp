@@ -555,7 +555,7 @@ TEST_F(Resources, TheLinkStartsClosedWithTheFeatureButtonsDimmed) {
     const int p = panel(MAIN);
     std::string text;
     EXPECT_EQ(GetCtrlAttribute(p, MAIN_LINK, ATTR_LABEL_TEXT, text), 0);
-    EXPECT_EQ(text, "OFF");
+    EXPECT_EQ(text, "&OFF");
     for (int id : {MAIN_CONFIG, MAIN_READINGS, MAIN_TARIFF}) {
         int dimmed = 0;
         EXPECT_EQ(GetCtrlAttribute(p, id, ATTR_DIMMED, dimmed), 0);

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
 
 namespace plova_test {
 namespace {
@@ -74,6 +75,27 @@ TEST_F(Dialogo, QuitAnswersMinusOne) {
     int elegido = 0;
     EXPECT_EQ(Veko_SeleccionarIdioma(&elegido), -1);
     EXPECT_EQ(elegido, -1);
+    EXPECT_EQ(LANGDLG, 0);
+}
+
+// OK is the dialog's default button: Return answers with the language shown,
+// wherever the focus is.
+TEST_F(Dialogo, ReturnAnswersWithTheLanguageShown) {
+    escribir_ini(seccion("Uno", 1, "u") + seccion("Dos", 1, "d") + seccion("Tres", 1, "t"));
+    guion.luego([] {
+        QWidget* anillo = platform::controlWidget(LANGDLG, LANGDLG_RING);
+        ASSERT_NE(anillo, nullptr);
+        SetCtrlVal(LANGDLG, LANGDLG_RING, 3);
+        anillo->setFocus();
+        QTest::keyClick(anillo, Qt::Key_Return);
+        if (LANGDLG > 0) {
+            ADD_FAILURE() << "Return left the dialog up";
+            QuitUserInterface(-98);
+        }
+    });
+    guion.empezar();
+    int elegido = 0;
+    EXPECT_EQ(Veko_SeleccionarIdioma(&elegido), 3);
     EXPECT_EQ(LANGDLG, 0);
 }
 

@@ -46,6 +46,25 @@ TEST(ConValores, FillsThePlaceholdersInTheLanguagesOrder) {
     }
 }
 
+// A button or menu shows an entry with its access-key mark; every other
+// place shows it plain.
+TEST(TextoEtiqueta, AccessKeyMarksShowOnlyOnButtonsAndMenus) {
+    const TablaTextos antes = etiqueta;
+    const struct {
+        const char* escrito;
+        const char* plano;
+    } casos[] = {{"&Send", "Send"}, {"Se&nd", "Send"}, {"R&&D", "R&D"},    {"a&&&b", "a&b"},
+                 {"end&", "end"},   {"&", ""},         {"plain", "plain"}, {"", ""}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.escrito);
+        EXPECT_EQ(sin_tecla(c.escrito), c.plano);
+        etiqueta = {std::string(c.escrito)};
+        EXPECT_EQ(texto_boton(0), c.escrito);
+        EXPECT_EQ(texto_etiqueta(0), c.plano);
+    }
+    etiqueta = antes;
+}
+
 using Tabla = IdiomasFixture;
 
 TEST_F(Tabla, StoredLanguageIsLoadedOrAskedFor) {
@@ -86,6 +105,7 @@ TEST_F(Tabla, StoredLanguageIsLoadedOrAskedFor) {
         ASSERT_EQ(tabla->size(), 5u);
         EXPECT_EQ((*tabla)[4], std::string(c.cargado == 1 ? "uno 4" : "dos 4"));
         EXPECT_EQ(visto.visto, c.respuesta != 0);
+        EXPECT_EQ(tabla->idioma_elegido, c.respuesta);
         EXPECT_TRUE(popups.empty());
         if (c.respuesta) {
             EXPECT_EQ(visto.nombres, (std::vector<std::string>{"Uno", "Dos"}));
@@ -225,7 +245,7 @@ TEST_F(Tabla, BuiltInTextsAreTheShippedEnglishWording) {
                   441, 458, 489, 505, 557, 566, 570, 573, 574, 575}) {
         SCOPED_TRACE(k);
         ASSERT_TRUE((*ingles)[static_cast<std::size_t>(k)].has_value());
-        EXPECT_EQ(texto_etiqueta(k), *(*ingles)[static_cast<std::size_t>(k)]);
+        EXPECT_EQ(texto_etiqueta(k), sin_tecla(*(*ingles)[static_cast<std::size_t>(k)]));
     }
     etiqueta = antes;
 }

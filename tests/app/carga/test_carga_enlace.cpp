@@ -49,10 +49,11 @@ class CargaEnlace : public ArranqueFixture {
         ArranqueFixture::TearDown();
     }
 
+    // The link button's text as shown (its access key aside).
     static std::string etiqueta_enlace() {
         std::string texto;
         GetCtrlAttribute(panel_principal, MAIN_LINK, ATTR_LABEL_TEXT, texto);
-        return texto;
+        return sin_tecla(texto);
     }
     static void pulsar_enlace() {
         int resultado = 0;

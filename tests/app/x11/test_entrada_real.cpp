@@ -280,7 +280,7 @@ TEST_F(EntradaRealTest, StopAndExitActOnceTheExchangeUnderWayEnds) {
                         ASSERT_EQ(panel_salidas, panel);
                         std::string etiqueta;
                         GetCtrlAttribute(panel, MEASURE_STOP, ATTR_LABEL_TEXT, etiqueta);
-                        EXPECT_EQ(etiqueta, texto_etiqueta(562));
+                        EXPECT_EQ(etiqueta, texto_boton(562));
                         auto* b = qobject_cast<QAbstractButton*>(
                             platform::controlWidget(panel, MEASURE_STOP));
                         EXPECT_FALSE(b && b->isDown());

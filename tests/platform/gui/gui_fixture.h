@@ -29,8 +29,10 @@ enum Resource {
     kBadRingPanel = 4,
     kBadKindPanel = 5,
     kTwiceIdPanel = 6,
-    kWidePanel = 7,     // larger than the screen; WIDE_CLOSE, its exit, pressed by Esc
-    kBadCheckPanel = 8, // a check box with the text of a position
+    kWidePanel = 7,        // larger than the screen; WIDE_CLOSE, its exit, pressed by Esc
+    kBadCheckPanel = 8,    // a check box with the text of a position
+    kDialogPanel = 9,      // a ring, a field, OK (its default button), Cancel, a switch
+    kBadDefaultPanel = 10, // its default button is a switch
     kMenuBar = 1,
     kTypoMenuBar = 2,
 };
@@ -60,6 +62,14 @@ enum Kinds {
 enum Wide { WIDE_CLOSE = 1 };
 // Control IDs of the plain panel (plain.ui).
 enum Plain { PLAIN_BUTTON = 1, PLAIN_TIMER = 2 };
+// Control IDs of the dialog panel (dialog.ui).
+enum Dialog {
+    DIALOG_RING = 1,
+    DIALOG_TEXT = 2,
+    DIALOG_OK = 3,
+    DIALOG_CANCEL = 4,
+    DIALOG_SWITCH = 5
+};
 // Menu and item IDs of menubar.ui.
 enum Menu { MENU_LANGUAGE = 2, MENU_LANGUAGE_1 = 3, MENU_LANGUAGE_2 = 4, MENU_INFO = 5 };
 

@@ -36,15 +36,16 @@ TEST_F(GuiTest, LoadFailuresGiveTheirCodeAndLeaveNoWindowBehind) {
         int resource;
         int expected;
     } const rows[] = {
-        {"missing.uir", 1, UIE_RESOURCE},      // no such file beside the program
-        {junk.toStdString(), 1, UIE_RESOURCE}, // a file that is no resource file
-        {kFile, 99, UIE_RESOURCE},             // no such panel in the file
-        {kFile, 0, UIE_RESOURCE},              //
-        {kFile, kTypoPanel, UIE_CALLBACK},     // callback name without a function
-        {kFile, kBadRingPanel, UIE_RESOURCE},  // itemValues entry not a number
-        {kFile, kBadKindPanel, UIE_RESOURCE},  // widget class that is no control kind
-        {kFile, kTwiceIdPanel, UIE_RESOURCE},  // one ctrlId on two widgets
-        {kFile, kBadCheckPanel, UIE_RESOURCE}, // a check box with onText
+        {"missing.uir", 1, UIE_RESOURCE},        // no such file beside the program
+        {junk.toStdString(), 1, UIE_RESOURCE},   // a file that is no resource file
+        {kFile, 99, UIE_RESOURCE},               // no such panel in the file
+        {kFile, 0, UIE_RESOURCE},                //
+        {kFile, kTypoPanel, UIE_CALLBACK},       // callback name without a function
+        {kFile, kBadRingPanel, UIE_RESOURCE},    // itemValues entry not a number
+        {kFile, kBadKindPanel, UIE_RESOURCE},    // widget class that is no control kind
+        {kFile, kTwiceIdPanel, UIE_RESOURCE},    // one ctrlId on two widgets
+        {kFile, kBadCheckPanel, UIE_RESOURCE},   // a check box with onText
+        {kFile, kBadDefaultPanel, UIE_RESOURCE}, // a default button that is a switch
     };
     const int before = windowCount();
     for (const Row& row : rows) {
