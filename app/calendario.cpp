@@ -76,29 +76,15 @@ std::vector<Tramo>* lista_elegida(Calendario& c) {
 }
 
 // Shows the store's list for the present mode and profile, and its weekend
-// profile, as a read of that list would: the table, the band store and the
-// band count.
+// profile, as a read of that list would: the table, the band store, the band
+// count and the profile it is.
 void mostrar_calendario() {
-    vaciar_tramos();
-    for (int fila = 1; fila <= MAX_TRAMOS; ++fila)
-        for (int columna = 2; columna <= 4; ++columna)
-            SetTableCellVal(panel_salidas, TARIFF_TABLE, {columna, fila}, 0);
-    tramo = 0;
-    poner_filas_en_uso(0);
-    SetCtrlVal(panel_salidas, TARIFF_PROFILE_SHOWN, 0);
+    vaciar_lista();
     if (const auto* lista = lista_elegida(calendario_panel)) {
-        for (const Tramo& b : *lista) {
-            if (tramo >= MAX_TRAMOS) break;
-            const int fila = tramo + 1;
-            SetTableCellVal(panel_salidas, TARIFF_TABLE, {1, fila}, fila);
-            SetTableCellVal(panel_salidas, TARIFF_TABLE, {2, fila}, b.primero);
-            SetTableCellVal(panel_salidas, TARIFF_TABLE, {3, fila}, b.segundo);
-            SetTableCellVal(panel_salidas, TARIFF_TABLE, {4, fila}, b.tercero);
-            guardar_tramo(tramo, b);
-            poner_filas_en_uso(fila);
-            ++tramo;
-        }
+        for (const Tramo& b : *lista)
+            anadir_tramo(b);
     }
+    mostrar_perfil_de_la_lista();
     lista_sin_valor = false;
     perfilf = calendario_panel.finde;
     SetCtrlVal(panel_salidas, TARIFF_WEEKEND, perfilf);
@@ -359,6 +345,7 @@ int tomar_lista(int, int, int event, void*, int, int) {
     GetCtrlVal(panel_salidas, TARIFF_WEEKEND, c.finde);
     calendario_panel = c;
     calendario_cargado = true;
+    mostrar_perfil_de_la_lista();
     poner_estado(TXT_CALENDARIO_DEL_PANEL);
     return 0;
 }

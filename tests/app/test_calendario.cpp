@@ -40,10 +40,11 @@ TEST_F(CalendarTest, ASavedCalendarOpenedAndSentReachesTheRegistersExactly) {
     EXPECT_TRUE(popups.empty());
     EXPECT_EQ(functions(), "3 3 3 3 3 3 3 3 3 3 ");
     EXPECT_EQ(calendario_panel, sample());
-    // The panel shows what it read: the chosen profile's bands and the weekend.
+    // The panel shows what it read: the chosen profile's bands, which profile
+    // they are, and the weekend.
     EXPECT_EQ(tramo, 2);
-    EXPECT_EQ(row(1), (Tramo{0, 0, 4}));
-    EXPECT_EQ(row(2), (Tramo{12, 15, 1}));
+    expectTable({{0, 0, 4}, {12, 15, 1}});
+    EXPECT_EQ(profileShown(), 2);
     EXPECT_EQ(value(TARIFF_WEEKEND), 7);
     EXPECT_EQ(state(), t(TXT_CALENDARIO_DEL_EQUIPO) + " 1");
 
@@ -184,13 +185,15 @@ TEST_F(CalendarTest, TheBandListGoesIntoTheCalendar) {
     SetCtrlVal(panel_salidas, TARIFF_PROFILE, 4);
     addBand(5, 45, 3);
     SetCtrlVal(panel_salidas, TARIFF_WEEKEND, 2);
+    SetCtrlVal(panel_salidas, TARIFF_PROFILE, 5);
     commit(panel_salidas, TARIFF_TAKE_LIST);
+    EXPECT_EQ(profileShown(), 5) << "the list is now profile 5's in the calendar";
     Calendario expected = sample();
-    expected.perfiles[3] = {{5, 45, 3}};
+    expected.perfiles[4] = {{5, 45, 3}};
     expected.finde = 2;
     EXPECT_EQ(calendario_panel, expected);
     commit(panel_salidas, TARIFF_SEND_ALL);
-    EXPECT_EQ(block(profileRegister(4))[0], 0x0545);
+    EXPECT_EQ(block(profileRegister(5))[0], 0x0545);
     EXPECT_EQ(model.reg(12), 0x0202);
     EXPECT_EQ(resultsText(), t(TXT_IDENTICO));
 }

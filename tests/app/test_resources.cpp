@@ -634,7 +634,8 @@ TEST_F(Resources, TimersRunFromTheMomentTheirPanelIsLoaded) {
     }
 }
 
-// Clearing rewrites only the fields: column 1 must already number the bands.
+// Column 1 numbers the eight rows a band list can fill; their fields show
+// nothing until a band is put there (a 0 would read as midnight, tariff 0).
 TEST_F(Resources, TariffTableNumbersItsEightBands) {
     const int p = panel(TARIFF);
     for (int row = 1; row <= 8; ++row) {
@@ -644,8 +645,7 @@ TEST_F(Resources, TariffTableNumbersItsEightBands) {
         EXPECT_EQ(band, row);
         for (int column = 2; column <= 4; ++column) {
             int field = -1;
-            EXPECT_EQ(GetTableCellVal(p, TARIFF_TABLE, Point{column, row}, field), 0);
-            EXPECT_EQ(field, 0);
+            EXPECT_EQ(GetTableCellVal(p, TARIFF_TABLE, Point{column, row}, field), UIE_NO_VALUE);
         }
     }
     int mode = -1;
