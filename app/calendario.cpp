@@ -106,12 +106,24 @@ std::string texto_lado(DiferenciaCalendario::Que que, const std::optional<Tramo>
            std::to_string(b->tercero);
 }
 
+// The file counts from 0, the panel from 1: "Day profile 3, band 2" beside
+// profiles[2].bands[1], so the operator finds the place on either.
+std::string texto_posicion(const PosicionCalendario& p) {
+    std::string s;
+    if (p.perfil > 0) s = t(TXT_PERFIL_DIARIO) + " " + std::to_string(p.perfil);
+    if (p.temporada > 0) s = t(TXT_TEMPORADA) + " " + std::to_string(p.temporada);
+    if (p.tramo > 0) s += (s.empty() ? "" : ", ") + t(TXT_TRAMO) + " " + std::to_string(p.tramo);
+    return s;
+}
+
 std::string texto_error(const ErrorCalendario& e) {
     static constexpr int CAUSAS[] = {
         TXT_ERR_SINTAXIS, TXT_ERR_FALTA,    TXT_ERR_TIPO,        TXT_ERR_RANGO, TXT_ERR_FORMATO,
         TXT_ERR_VERSION,  TXT_ERR_CANTIDAD, TXT_ERR_DESCONOCIDO, TXT_ERR_HORA,  TXT_ERR_FECHA};
     std::string s = t(CAUSAS[static_cast<int>(e.causa)]);
     if (!e.lugar.empty()) s += ": " + e.lugar;
+    if (const std::string posicion = texto_posicion(e.posicion); !posicion.empty())
+        s += " (" + posicion + ")";
     if (e.linea > 0) s += " (" + t(TXT_LINEA) + " " + std::to_string(e.linea) + ")";
     if (!e.detalle.empty()) s += "\n" + e.detalle;
     return s;
