@@ -392,14 +392,16 @@ TEST_F(ConfiguracionTest, AValueTypedIntoABlankFieldIsSent) {
         const char* tecleado;
         int funcion;
         std::vector<uint8_t> datos;
+        std::size_t ventanas; // the new identity's question, then its confirmation
     } casos[] = {
-        {CONFIG_SO, CONFIG_SEND_SO, "2,5", 16, {0x00, 0x09, 0x00, 0x02, 0x04, 0x40, 0x20, 0, 0}},
-        {CONFIG_ID, CONFIG_SEND_ID, "7", 6, {0x00, 0x02, 0x00, 0x07}},
+        {CONFIG_SO, CONFIG_SEND_SO, "2,5", 16, {0x00, 0x09, 0x00, 0x02, 0x04, 0x40, 0x20, 0, 0}, 1},
+        {CONFIG_ID, CONFIG_SEND_ID, "7", 6, {0x00, 0x02, 0x00, 0x07}, 2},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.tecleado);
         popups.clear();
         server.clearRequests();
+        answers = {{1, ""}, {2, ""}};
         QWidget* campo = platform::controlWidget(panel_salidas, c.campo);
         campo->setFocus();
         QTest::keyClicks(campo, c.tecleado);
@@ -409,8 +411,8 @@ TEST_F(ConfiguracionTest, AValueTypedIntoABlankFieldIsSent) {
         ASSERT_EQ(r.size(), 1u);
         EXPECT_EQ(r[0].function, c.funcion);
         EXPECT_EQ(r[0].data, c.datos);
-        ASSERT_EQ(popups.size(), 1u);
-        EXPECT_EQ(popups[0].title, texto_etiqueta(1));
+        ASSERT_EQ(popups.size(), c.ventanas);
+        EXPECT_EQ(popups.back().title, texto_etiqueta(1));
     }
 }
 

@@ -685,7 +685,7 @@ TEST_F(Resources, MenuBarHasTheLanguageToolsAndInformationMenus) {
 // ---- language.ini --------------------------------------------------------
 
 // The highest entry the file holds: every key up to it is present.
-constexpr int kHighestEntry = 719;
+constexpr int kHighestEntry = 724;
 
 std::string languageFilePath() {
     std::string dir;
