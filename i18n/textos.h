@@ -183,6 +183,7 @@ inline constexpr int TXT_AVISO_IDENTIDAD = 721;  // what sending it does
 inline constexpr int TXT_USAR_IDENTIDAD = 722;   // the offer, after "Identity Ok"
 inline constexpr int TXT_USAR = 723;             // its buttons: "Use <new>" ...
 inline constexpr int TXT_MANTENER = 724;         // ... and "Keep <old>"
+inline constexpr int TXT_VOLVER_A_LEER = 725;    // the configuration panel's Read again
 
 // Every entry above, in the same order.
 inline constexpr std::array TEXTOS_USADOS = {
@@ -355,6 +356,7 @@ inline constexpr std::array TEXTOS_USADOS = {
     TXT_USAR_IDENTIDAD,
     TXT_USAR,
     TXT_MANTENER,
+    TXT_VOLVER_A_LEER,
 };
 
 // Ascending, like the names above: a number listed twice does not compile.

@@ -79,6 +79,7 @@ const Addressed kControls[] = {
     CTRL(CONFIG, CONFIG_EXIT, "salida_configura"),
     CTRL(CONFIG, CONFIG_CLOCK_TIMER, "timer_hora"),
     CTRL(CONFIG, CONFIG_NOTE, ""),
+    CTRL(CONFIG, CONFIG_READ_AGAIN, "releer_configuracion"),
 
     CTRL(MEASURE, MEASURE_REG_18, ""),
     CTRL(MEASURE, MEASURE_REG_16, ""),
@@ -464,17 +465,22 @@ TEST_F(Resources, LabelsTheProgramSetsNameTheirControls) {
         int panel;
         int id;
     } rows[] = {
-        {MAIN, MAIN_CONFIG},         {MAIN, MAIN_READINGS},    {MAIN, MAIN_TARIFF},
-        {MAIN, MAIN_PORT},           {MAIN, MAIN_ID},          {MAIN, MAIN_BAUD},
-        {MAIN, MAIN_LINK},           {MAIN, MAIN_IP},          {MAIN, MAIN_TCP_PORT},
-        {CONFIG, CONFIG_ID},         {CONFIG, CONFIG_SEND_ID}, {CONFIG, CONFIG_BAUD},
-        {CONFIG, CONFIG_SEND_BD},    {CONFIG, CONFIG_YEAR},    {CONFIG, CONFIG_HOUR},
-        {CONFIG, CONFIG_SEND_CLOCK}, {CONFIG, CONFIG_PC_YEAR}, {CONFIG, CONFIG_PC_HOUR},
-        {CONFIG, CONFIG_SERIAL},     {CONFIG, CONFIG_SEND_SO}, {CONFIG, CONFIG_SYNC},
-        {CONFIG, CONFIG_SO},         {MEASURE, MEASURE_STOP},  {TARIFF, TARIFF_MODE},
-        {TARIFF, TARIFF_PROFILE},    {TARIFF, TARIFF_RATE},    {TARIFF, TARIFF_TABLE},
-        {TARIFF, TARIFF_SEND},       {TARIFF, TARIFF_READ},    {TARIFF, TARIFF_CLEAR},
-        {TARIFF, TARIFF_WEEKEND},
+        {MAIN, MAIN_CONFIG},      {MAIN, MAIN_READINGS},
+        {MAIN, MAIN_TARIFF},      {MAIN, MAIN_PORT},
+        {MAIN, MAIN_ID},          {MAIN, MAIN_BAUD},
+        {MAIN, MAIN_LINK},        {MAIN, MAIN_IP},
+        {MAIN, MAIN_TCP_PORT},    {CONFIG, CONFIG_ID},
+        {CONFIG, CONFIG_SEND_ID}, {CONFIG, CONFIG_BAUD},
+        {CONFIG, CONFIG_SEND_BD}, {CONFIG, CONFIG_YEAR},
+        {CONFIG, CONFIG_HOUR},    {CONFIG, CONFIG_SEND_CLOCK},
+        {CONFIG, CONFIG_PC_YEAR}, {CONFIG, CONFIG_PC_HOUR},
+        {CONFIG, CONFIG_SERIAL},  {CONFIG, CONFIG_SEND_SO},
+        {CONFIG, CONFIG_SYNC},    {CONFIG, CONFIG_SO},
+        {MEASURE, MEASURE_STOP},  {TARIFF, TARIFF_MODE},
+        {TARIFF, TARIFF_PROFILE}, {TARIFF, TARIFF_RATE},
+        {TARIFF, TARIFF_TABLE},   {TARIFF, TARIFF_SEND},
+        {TARIFF, TARIFF_READ},    {TARIFF, TARIFF_CLEAR},
+        {TARIFF, TARIFF_WEEKEND}, {CONFIG, CONFIG_READ_AGAIN},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(widget(r.panel, r.id) ? widget(r.panel, r.id)->objectName().toStdString()
@@ -685,7 +691,7 @@ TEST_F(Resources, MenuBarHasTheLanguageToolsAndInformationMenus) {
 // ---- language.ini --------------------------------------------------------
 
 // The highest entry the file holds: every key up to it is present.
-constexpr int kHighestEntry = 724;
+constexpr int kHighestEntry = 725;
 
 std::string languageFilePath() {
     std::string dir;
