@@ -1,9 +1,9 @@
 // Identity, baud rate and SO commands of the configuration panel. Each sends
-// the value its control holds and confirms (a baud rate the link cannot open
-// only once the operator has agreed); a control that holds no value sends
-// nothing and asks for one. Nothing changes on the PC side:
-// the link keeps its rate and identidad its address until the operator
-// changes them on the main panel.
+// the value its control holds and confirms (a new identity, or a baud rate
+// the link cannot open, only once the operator has agreed); a control that
+// holds no value sends nothing and asks for one. The link keeps its rate
+// until the operator changes it on the main panel; after a new identity the
+// operator chooses whether the program follows the device to it.
 #include "app/callbacks.h"
 #include "app/enlace.h"
 #include "app/globales.h"
@@ -21,6 +21,7 @@ namespace {
 
 constexpr int BOTON_ENVIAR = 1;
 constexpr int BOTON_CANCELAR = 2;
+constexpr int BOTON_USAR = 1;
 
 // "<what> Ok" under Configuration on success, the error popup otherwise.
 void confirmar(int resultado, int texto_de_lo_enviado) {
@@ -43,6 +44,33 @@ bool confirmar_velocidad(int baudios) {
                                nullptr, 0, BOTON_CANCELAR) == BOTON_ENVIAR;
 }
 
+// A new identity moves the device away from the address this program talks
+// to: the operator confirms it first. Cancel (also Enter, Escape or the
+// frame's close button) sends nothing.
+bool confirmar_identidad(int id) {
+    const std::string mensaje = texto_etiqueta(TXT_IDENTIDAD) + " " + std::to_string(identidad) +
+                                " -> " + std::to_string(id) + "\n" +
+                                texto_etiqueta(TXT_AVISO_IDENTIDAD);
+    return GenericMessagePopup(texto_etiqueta(TXT_CAMBIO_IDENTIDAD), mensaje,
+                               texto_etiqueta(TXT_ENVIAR), texto_etiqueta(TXT_CANCELAR), "",
+                               nullptr, 0, BOTON_CANCELAR) == BOTON_ENVIAR;
+}
+
+// The confirmation of a new identity asks whether to follow the device to
+// it: on the main panel (so the next panel opened reaches it) and here.
+// Keep (also Escape or the frame's close button) leaves both as they were.
+void seguir_al_equipo(int id) {
+    const std::string mensaje =
+        texto_ok(texto_etiqueta(TXT_IDENTIDAD)) + "\n" + texto_etiqueta(TXT_USAR_IDENTIDAD);
+    const int respuesta = GenericMessagePopup(
+        texto_etiqueta(TXT_CONFIGURACION), mensaje,
+        texto_etiqueta(TXT_USAR) + " " + std::to_string(id),
+        texto_etiqueta(TXT_MANTENER) + " " + std::to_string(identidad), "", nullptr, 0, BOTON_USAR);
+    if (respuesta != BOTON_USAR) return;
+    SetCtrlVal(panel_principal, MAIN_ID, id);
+    identidad = id;
+}
+
 } // namespace
 
 int envia_id(int, int, int event, void*, int, int) {
@@ -50,8 +78,18 @@ int envia_id(int, int, int event, void*, int, int) {
     int id = 0;
     if (!valor_a_enviar(panel_salidas, CONFIG_ID, texto_etiqueta(TXT_IDENTIDAD), id)) return 0;
     // An address is one byte: the register's high byte goes as 0.
-    confirmar(PLOVA_escritura(Puerto, identidad, id & 0xFF, recibo, REG_IDENTIDAD, 1),
-              TXT_IDENTIDAD);
+    id &= 0xFF;
+    // The identity the device has already: nothing moves, nothing to ask.
+    if (id == identidad) {
+        confirmar(PLOVA_escritura(Puerto, identidad, id, recibo, REG_IDENTIDAD, 1), TXT_IDENTIDAD);
+        return 0;
+    }
+    if (!confirmar_identidad(id)) return 0;
+    if (PLOVA_escritura(Puerto, identidad, id, recibo, REG_IDENTIDAD, 1) != 0) {
+        mostrar_error_sin_respuesta();
+        return 0;
+    }
+    seguir_al_equipo(id);
     return 0;
 }
 

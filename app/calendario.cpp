@@ -77,29 +77,15 @@ std::vector<Tramo>* lista_elegida(Calendario& c) {
 }
 
 // Shows the store's list for the present mode and profile, and its weekend
-// profile, as a read of that list would: the table, the band store and the
-// band count.
+// profile, as a read of that list would: the table, the band store, the band
+// count and the profile it is.
 void mostrar_calendario() {
-    vaciar_tramos();
-    for (int fila = 1; fila <= MAX_TRAMOS; ++fila)
-        for (int columna = 2; columna <= 4; ++columna)
-            SetTableCellVal(panel_salidas, TARIFF_TABLE, {columna, fila}, 0);
-    tramo = 0;
-    poner_filas_en_uso(0);
-    SetCtrlVal(panel_salidas, TARIFF_PROFILE_SHOWN, 0);
+    vaciar_lista();
     if (const auto* lista = lista_elegida(calendario_panel)) {
-        for (const Tramo& b : *lista) {
-            if (tramo >= MAX_TRAMOS) break;
-            const int fila = tramo + 1;
-            SetTableCellVal(panel_salidas, TARIFF_TABLE, {1, fila}, fila);
-            SetTableCellVal(panel_salidas, TARIFF_TABLE, {2, fila}, b.primero);
-            SetTableCellVal(panel_salidas, TARIFF_TABLE, {3, fila}, b.segundo);
-            SetTableCellVal(panel_salidas, TARIFF_TABLE, {4, fila}, b.tercero);
-            guardar_tramo(tramo, b);
-            poner_filas_en_uso(fila);
-            ++tramo;
-        }
+        for (const Tramo& b : *lista)
+            anadir_tramo(b);
     }
+    mostrar_perfil_de_la_lista();
     lista_sin_valor = false;
     perfilf = calendario_panel.finde;
     SetCtrlVal(panel_salidas, TARIFF_WEEKEND, perfilf);
@@ -121,12 +107,24 @@ std::string texto_lado(DiferenciaCalendario::Que que, const std::optional<Tramo>
            std::to_string(b->tercero);
 }
 
+// The file counts from 0, the panel from 1: "Day profile 3, band 2" beside
+// profiles[2].bands[1], so the operator finds the place on either.
+std::string texto_posicion(const PosicionCalendario& p) {
+    std::string s;
+    if (p.perfil > 0) s = t(TXT_PERFIL_DIARIO) + " " + std::to_string(p.perfil);
+    if (p.temporada > 0) s = t(TXT_TEMPORADA) + " " + std::to_string(p.temporada);
+    if (p.tramo > 0) s += (s.empty() ? "" : ", ") + t(TXT_TRAMO) + " " + std::to_string(p.tramo);
+    return s;
+}
+
 std::string texto_error(const ErrorCalendario& e) {
     static constexpr int CAUSAS[] = {
         TXT_ERR_SINTAXIS, TXT_ERR_FALTA,    TXT_ERR_TIPO,        TXT_ERR_RANGO, TXT_ERR_FORMATO,
         TXT_ERR_VERSION,  TXT_ERR_CANTIDAD, TXT_ERR_DESCONOCIDO, TXT_ERR_HORA,  TXT_ERR_FECHA};
     std::string s = t(CAUSAS[static_cast<int>(e.causa)]);
     if (!e.lugar.empty()) s += ": " + e.lugar;
+    if (const std::string posicion = texto_posicion(e.posicion); !posicion.empty())
+        s += " (" + posicion + ")";
     if (e.linea > 0) s += " (" + t(TXT_LINEA) + " " + std::to_string(e.linea) + ")";
     if (!e.detalle.empty()) s += "\n" + e.detalle;
     return s;
@@ -378,6 +376,7 @@ int tomar_lista(int, int, int event, void*, int, int) {
     GetCtrlVal(panel_salidas, TARIFF_WEEKEND, c.finde);
     calendario_panel = c;
     calendario_cargado = true;
+    mostrar_perfil_de_la_lista();
     poner_estado(TXT_CALENDARIO_DEL_PANEL);
     return 0;
 }

@@ -15,6 +15,7 @@ void registrar_callbacks() {
         {"seleccionar_baudios", seleccionar_baudios},
         {"abrir_cerrar", abrir_cerrar},
         {"configurar", configurar},
+        {"releer_configuracion", releer_configuracion},
         {"salida_configura", salida_configura},
         {"programar_hora", programar_hora},
         {"sincronizar", sincronizar},

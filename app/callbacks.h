@@ -15,6 +15,7 @@ CtrlCallback abrir_cerrar;
 MenuCallback idioma;
 // Configuration panel, clock, identity / baud rate / SO
 CtrlCallback configurar;
+CtrlCallback releer_configuracion;
 CtrlCallback salida_configura;
 CtrlCallback programar_hora;
 CtrlCallback sincronizar;

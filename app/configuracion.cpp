@@ -1,5 +1,8 @@
 // Configuration panel: opens over the main panel, shows the device's serial
-// number, SO value, clock and identity, and returns to the main panel.
+// number, SO value, clock and identity (again on Read again), and returns to
+// the main panel.
+#include "app/configuracion.h"
+
 #include "app/callbacks.h"
 #include "app/globales.h"
 #include "app/plova.h"
@@ -36,14 +39,19 @@ void poner_textos(int p) {
     SetCtrlAttribute(p, CONFIG_SEND_SO, ATTR_LABEL_TEXT, enviar + " S&O");
     SetCtrlAttribute(p, CONFIG_SYNC, ATTR_LABEL_TEXT, texto_boton(TXT_SINCRONIZAR) + " ");
     SetCtrlAttribute(p, CONFIG_SO, ATTR_NOT_A_NUMBER_TEXT, texto_etiqueta(TXT_NO_ES_NUMERO));
+    SetCtrlAttribute(p, CONFIG_READ_AGAIN, ATTR_LABEL_TEXT, texto_boton(TXT_VOLVER_A_LEER));
 }
 
+constexpr int CAMPOS_RELOJ[] = {CONFIG_HOUR, CONFIG_MINUTE, CONFIG_SECOND,
+                                CONFIG_YEAR, CONFIG_MONTH,  CONFIG_DAY};
+
 // The controls the reads fill start blank, so that one a failed read did not
-// reach shows no value rather than the resource's, which would pass for the
-// device's and go back to it with a send.
+// reach shows no value rather than the resource's (or an earlier reading),
+// which would pass for the device's and go back to it with a send.
 void vaciar_leidos(int p) {
-    for (int control : {CONFIG_SERIAL, CONFIG_SO, CONFIG_HOUR, CONFIG_MINUTE, CONFIG_SECOND,
-                        CONFIG_YEAR, CONFIG_MONTH, CONFIG_DAY, CONFIG_ID, CONFIG_BAUD})
+    for (int control : {CONFIG_SERIAL, CONFIG_SO, CONFIG_ID, CONFIG_BAUD})
+        ClearCtrlVal(p, control);
+    for (int control : CAMPOS_RELOJ)
         ClearCtrlVal(p, control);
 }
 
@@ -75,32 +83,54 @@ void mostrar_reloj(int p) {
 
 } // namespace
 
+bool leer_reloj(int p) {
+    if (!leer(REG_RELOJ, NUM_RELOJ)) {
+        for (int control : CAMPOS_RELOJ)
+            ClearCtrlVal(p, control);
+        return false;
+    }
+    mostrar_reloj(p);
+    return true;
+}
+
+void leer_configuracion(int p) {
+    vaciar_leidos(p);
+
+    // Each read stops the filling at its first failure: the controls not
+    // reached stay blank until the operator types a value.
+    if (!leer(REG_NUMERO_SERIE, NUM_NUMERO_SERIE)) return;
+    mostrar_numero_de_serie(p);
+
+    if (!leer(REG_SO, NUM_SO)) return;
+    SetCtrlVal(p, CONFIG_SO, static_cast<double>(float_leido(recibo, 0)));
+
+    if (!leer_reloj(p)) return;
+
+    // From here on the panel's commands go to the address the device reports,
+    // whatever MAIN_ID held (0 included). The high byte is not part of it.
+    if (!leer(REG_IDENTIDAD, NUM_IDENTIDAD)) return;
+    identidad = registro_leido(recibo, 0) & 0xFF;
+    SetCtrlVal(p, CONFIG_ID, identidad);
+    // The device's rate (register 3) can only be written: show the link's.
+    SetCtrlVal(p, CONFIG_BAUD, velocidad);
+}
+
 int configurar(int, int, int event, void*, int, int) {
     if (event != EVENT_COMMIT) return 0;
 
     const int p = abrir_panel_de_funcion(CONFIG);
     if (p < 0) return -1;
     poner_textos(p);
-    vaciar_leidos(p);
+    leer_configuracion(p);
+    return 0;
+}
 
-    // Each read stops the filling at its first failure: the controls not
-    // reached stay blank until the operator types a value.
-    if (!leer(REG_NUMERO_SERIE, NUM_NUMERO_SERIE)) return 0;
-    mostrar_numero_de_serie(p);
-
-    if (!leer(REG_SO, NUM_SO)) return 0;
-    SetCtrlVal(p, CONFIG_SO, static_cast<double>(float_leido(recibo, 0)));
-
-    if (!leer(REG_RELOJ, NUM_RELOJ)) return 0;
-    mostrar_reloj(p);
-
-    // From here on the panel's commands go to the address the device reports,
-    // whatever MAIN_ID held (0 included). The high byte is not part of it.
-    if (!leer(REG_IDENTIDAD, NUM_IDENTIDAD)) return 0;
-    identidad = registro_leido(recibo, 0) & 0xFF;
-    SetCtrlVal(p, CONFIG_ID, identidad);
-    // The device's rate (register 3) can only be written: show the link's.
-    SetCtrlVal(p, CONFIG_BAUD, velocidad);
+// Read again: the same reads, at the address the panel talks to now (the
+// device's own, once read), so the panel shows the device as it is after
+// the operator's sends or a change made elsewhere.
+int releer_configuracion(int, int, int event, void*, int, int) {
+    if (event != EVENT_COMMIT) return 0;
+    leer_configuracion(panel_salidas);
     return 0;
 }
 

@@ -25,30 +25,6 @@ void avisar_maximo_tramos() {
     MessagePopup(texto_etiqueta(TXT_ERROR), MAXIMO_TRAMOS);
 }
 
-// Columns 2, 3 and 4 of a table row show the band's three fields.
-void mostrar_campos(int fila, const Tramo& t) {
-    SetTableCellVal(panel_salidas, TARIFF_TABLE, {2, fila}, t.primero);
-    SetTableCellVal(panel_salidas, TARIFF_TABLE, {3, fila}, t.segundo);
-    SetTableCellVal(panel_salidas, TARIFF_TABLE, {4, fila}, t.tercero);
-}
-
-// Zeroes the fields of every row, column by column; column 1 keeps the band numbers.
-void vaciar_tabla() {
-    for (int columna = 2; columna <= 4; ++columna)
-        for (int fila = 1; fila <= MAX_TRAMOS; ++fila)
-            SetTableCellVal(panel_salidas, TARIFF_TABLE, {columna, fila}, 0);
-}
-
-// An empty band list: no band kept, every row's fields zeroed, none in use,
-// no profile shown.
-void vaciar_lista() {
-    vaciar_tramos();
-    vaciar_tabla();
-    tramo = 0;
-    poner_filas_en_uso(0);
-    SetCtrlVal(panel_salidas, TARIFF_PROFILE_SHOWN, 0);
-}
-
 // The name of the band list in the present mode, as its send confirms it.
 std::string nombre_lista() {
     return texto_etiqueta(estado_perfil == 1 ? TXT_TEMPORADAS : TXT_PERFIL_DIARIO);
@@ -107,12 +83,9 @@ int cargaperfil(int, int, int event, void*, int, int) {
     }
     Tramo t;
     if (!tramo_tecleado(t)) return 0;
-    guardar_tramo(tramo, t);
+    anadir_tramo(t);
     lista_sin_valor = false;
-    SetCtrlVal(panel_salidas, TARIFF_PROFILE_SHOWN, perfil);
-    poner_filas_en_uso(tramo + 1);
-    mostrar_campos(tramo + 1, t);
-    ++tramo;
+    mostrar_perfil_de_la_lista();
     if (tramo == MAX_TRAMOS) avisar_maximo_tramos();
     return 0;
 }
@@ -144,6 +117,8 @@ int enviaperfil(int, int, int event, void*, int, int) {
         mostrar_error_sin_respuesta();
         return 0;
     }
+    // The list is now that profile's on the device too.
+    mostrar_perfil_de_la_lista();
     texto_ok(nombre_lista());
     MessagePopup(texto_etiqueta(TXT_CONFIGURACION), texto);
     return 0;
@@ -153,8 +128,8 @@ int leeperfil(int, int, int event, void*, int, int) {
     if (event != EVENT_COMMIT) return 0;
     int primero = 0;
     if (!bloque_elegido(primero)) return 0;
-    // The rows in use follow the band count from the start, so an empty or
-    // failed read leaves no row marked in use.
+    // An empty or failed read leaves no row in use, no field showing a value
+    // and no profile named.
     vaciar_lista();
 
     if (PLOVA_lectura(Puerto, identidad, envio, recibo, primero, NUM_LISTA_TRAMOS) != 0) {
@@ -166,14 +141,8 @@ int leeperfil(int, int, int event, void*, int, int) {
     BloqueTramos bloque{};
     for (std::size_t i = 0; i < bloque.size(); ++i)
         bloque[i] = byte_leido(recibo, static_cast<int>(i));
-    for (const Tramo& t : decodificar_tramos(bloque)) {
-        if (tramo >= MAX_TRAMOS) break;
-        const int fila = tramo + 1;
-        SetTableCellVal(panel_salidas, TARIFF_TABLE, {1, fila}, fila);
-        mostrar_campos(fila, t);
-        guardar_tramo(tramo, t);
-        poner_filas_en_uso(tramo + 1);
-        ++tramo;
-    }
+    for (const Tramo& t : decodificar_tramos(bloque))
+        anadir_tramo(t);
+    mostrar_perfil_de_la_lista();
     return 0;
 }

@@ -63,6 +63,7 @@ constexpr int CONFIG_SERIAL = 23;
 constexpr int CONFIG_EXIT = 24;
 constexpr int CONFIG_CLOCK_TIMER = 25;
 constexpr int CONFIG_NOTE = 27;
+constexpr int CONFIG_READ_AGAIN = 28;
 
 // ---- measurement panel ----
 constexpr int MEASURE_REG_18 = 3;

@@ -1,6 +1,7 @@
 // Device clock on the configuration panel: set it from the typed date and
 // time or from the PC clock, and show the PC clock on each timer tick.
 #include "app/callbacks.h"
+#include "app/configuracion.h"
 #include "app/globales.h"
 #include "app/plova.h"
 #include "device/codificacion.h"
@@ -19,14 +20,18 @@
 namespace {
 
 // Writes the clock in one request and tells the operator how it went; both
-// commands confirm with the same text.
+// commands confirm with the same text. Once written, the clock is read back:
+// the fields show the device's clock as it now runs, not the one read
+// before, nor what was typed.
 void enviar_reloj(const BytesReloj& bytes) {
     for (std::size_t i = 0; i < bytes.size(); ++i)
         poner_byte(envio, static_cast<int>(i), bytes[i]);
-    if (PLOVA_grabar(Puerto, identidad, envio, recibo, REG_RELOJ, NUM_RELOJ) == 0)
-        MessagePopup(texto_etiqueta(TXT_CONFIGURACION), texto_ok(texto_etiqueta(TXT_SINCRONIZAR)));
-    else
+    if (PLOVA_grabar(Puerto, identidad, envio, recibo, REG_RELOJ, NUM_RELOJ) != 0) {
         mostrar_error_sin_respuesta();
+        return;
+    }
+    MessagePopup(texto_etiqueta(TXT_CONFIGURACION), texto_ok(texto_etiqueta(TXT_SINCRONIZAR)));
+    leer_reloj(panel_salidas);
 }
 
 } // namespace

@@ -55,6 +55,40 @@ void poner_filas_en_uso(int n) {
     SetCtrlAttribute(panel_salidas, TARIFF_TABLE, ATTR_TABLE_ROWS_IN_USE, n);
 }
 
+void vaciar_tabla() {
+    for (int fila = 1; fila <= MAX_TRAMOS; ++fila)
+        for (int columna = 2; columna <= 4; ++columna)
+            ClearTableCellVal(panel_salidas, TARIFF_TABLE, {columna, fila});
+    tramo = 0;
+    poner_filas_en_uso(0);
+    ClearCtrlVal(panel_salidas, TARIFF_PROFILE_SHOWN);
+}
+
+void vaciar_lista() {
+    vaciar_tramos();
+    vaciar_tabla();
+}
+
+void anadir_tramo(const Tramo& t) {
+    if (!indice_de_tramo(tramo)) return;
+    const int fila = tramo + 1;
+    guardar_tramo(tramo, t);
+    poner_filas_en_uso(fila);
+    SetTableCellVal(panel_salidas, TARIFF_TABLE, {1, fila}, fila);
+    SetTableCellVal(panel_salidas, TARIFF_TABLE, {2, fila}, t.primero);
+    SetTableCellVal(panel_salidas, TARIFF_TABLE, {3, fila}, t.segundo);
+    SetTableCellVal(panel_salidas, TARIFF_TABLE, {4, fila}, t.tercero);
+    ++tramo;
+}
+
+void mostrar_perfil_de_la_lista() {
+    // In season mode the list is the season table, no day profile.
+    if (estado_perfil == 0 && perfil >= 1 && perfil <= NUM_PERFILES)
+        SetCtrlVal(panel_salidas, TARIFF_PROFILE_SHOWN, perfil);
+    else
+        ClearCtrlVal(panel_salidas, TARIFF_PROFILE_SHOWN);
+}
+
 std::string dos_textos(int a, int b) {
     return texto_boton(a) + " " + texto_etiqueta(b);
 }
@@ -91,8 +125,7 @@ int tarifa(int, int, int event, void*, int, int) {
     // The weekend profile shows nothing until read or typed: the resource's
     // number would look like the device's.
     ClearCtrlVal(p, TARIFF_WEEKEND);
-    tramo = 0;
-    poner_filas_en_uso(0);
+    vaciar_tabla();
     rotular_calendario(p);
     return 0;
 }

@@ -44,6 +44,23 @@ void vaciar_tramos();
 
 // Gives TARIFF_TABLE n rows in use (the band count whenever the band list changes).
 void poner_filas_en_uso(int n);
+
+// What the table shows is the band list: each band in its row, numbered in
+// column 1, and nothing in the fields of the rows after the last one. Beside
+// it, TARIFF_PROFILE_SHOWN names the day profile the list holds.
+//
+// An empty table: no field shows a value, no row is in use, the band count
+// is 0 and no profile is shown. The band store keeps its values.
+void vaciar_tabla();
+// The same, and the band store emptied.
+void vaciar_lista();
+// Band t after the last one: stored, shown in the next row, counted. Does
+// nothing when the list already holds MAX_TRAMOS bands.
+void anadir_tramo(const Tramo& t);
+// TARIFF_PROFILE_SHOWN shows perfil in profile mode, once the list is that
+// day profile's (read, sent, put into the calendar, or a band added for it);
+// nothing in season mode or for a perfil outside 1..8.
+void mostrar_perfil_de_la_lista();
 // "%s %s" filled with text table entries a and b (the labels of the band-list
 // buttons): a keeps its access key, b is shown plain.
 std::string dos_textos(int a, int b);

@@ -111,8 +111,10 @@ int temporada(int, int, int event, void*, int, int) {
         return 0;
     }
 
-    tramo = 0;
-    poner_filas_en_uso(0);
+    // The rows of the other mode would read as this one's ("Month 22" from
+    // a band at 22:00): the list starts empty. The store keeps its values,
+    // but only the bands counted from here on are sent.
+    vaciar_tabla();
     poner_modo(estado_perfil == 1 ? MODO_TEMPORADAS : MODO_PERFILES);
     return 0;
 }

@@ -21,8 +21,8 @@ int dias_del_mes(int mes) {
     return dentro(mes, 1, 12) ? DIAS[mes - 1] : 0;
 }
 
-ErrorCalendario fuera(CausaCalendario causa, std::string lugar) {
-    return {causa, std::move(lugar), 0, {}};
+ErrorCalendario fuera(CausaCalendario causa, std::string lugar, PosicionCalendario posicion) {
+    return {causa, std::move(lugar), 0, {}, posicion};
 }
 
 void comparar_listas(DiferenciaCalendario::Que que, int perfil, const std::vector<Tramo>& a,
@@ -78,27 +78,32 @@ std::optional<ErrorCalendario> validar_calendario(const Calendario& c) {
     for (int p = 0; p < NUM_PERFILES; ++p) {
         const auto& tramos = c.perfiles[static_cast<std::size_t>(p)];
         if (tramos.size() > static_cast<std::size_t>(MAX_TRAMOS))
-            return fuera(CausaCalendario::Cantidad, lugar_perfil(p) + ".bands");
+            return fuera(CausaCalendario::Cantidad, lugar_perfil(p) + ".bands", {.perfil = p + 1});
         for (std::size_t k = 0; k < tramos.size(); ++k) {
             const Tramo& t = tramos[k];
-            const std::string lugar = lugar_tramo(p, static_cast<int>(k));
+            const int i = static_cast<int>(k);
+            const std::string lugar = lugar_tramo(p, i);
+            const PosicionCalendario posicion{.perfil = p + 1, .tramo = i + 1};
             if (!dentro(t.primero, 0, 23) || !dentro(t.segundo, 0, 59))
-                return fuera(CausaCalendario::Hora, lugar + ".start");
+                return fuera(CausaCalendario::Hora, lugar + ".start", posicion);
             if (!dentro(t.tercero, 1, MAX_TARIFA))
-                return fuera(CausaCalendario::FueraDeRango, lugar + ".tariff");
+                return fuera(CausaCalendario::FueraDeRango, lugar + ".tariff", posicion);
         }
     }
     if (c.temporadas.size() > static_cast<std::size_t>(MAX_TRAMOS))
-        return fuera(CausaCalendario::Cantidad, "seasons");
+        return fuera(CausaCalendario::Cantidad, "seasons", {});
     for (std::size_t k = 0; k < c.temporadas.size(); ++k) {
         const Tramo& t = c.temporadas[k];
-        const std::string lugar = lugar_temporada(static_cast<int>(k));
+        const int i = static_cast<int>(k);
+        const std::string lugar = lugar_temporada(i);
+        const PosicionCalendario posicion{.temporada = i + 1};
         if (!dentro(t.segundo, 1, dias_del_mes(t.primero)))
-            return fuera(CausaCalendario::Fecha, lugar + ".start");
+            return fuera(CausaCalendario::Fecha, lugar + ".start", posicion);
         if (!dentro(t.tercero, 1, NUM_PERFILES))
-            return fuera(CausaCalendario::FueraDeRango, lugar + ".profile");
+            return fuera(CausaCalendario::FueraDeRango, lugar + ".profile", posicion);
     }
-    if (!dentro(c.finde, 0, NUM_PERFILES)) return fuera(CausaCalendario::FueraDeRango, LUGAR_FINDE);
+    if (!dentro(c.finde, 0, NUM_PERFILES))
+        return fuera(CausaCalendario::FueraDeRango, LUGAR_FINDE, {});
     return std::nullopt;
 }
 

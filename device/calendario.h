@@ -59,11 +59,21 @@ enum class CausaCalendario {
     Hora,         // not a time "hh:mm" of 00:00-23:59
     Fecha,        // not a date "dd/mm" that exists (29/02 does)
 };
+// The day profile, band and season a field belongs to, counted from 1 as the
+// tariff panel numbers them (profiles[2].bands[1] is day profile 3, band 2);
+// 0 where it belongs to none.
+struct PosicionCalendario {
+    int perfil = 0;
+    int tramo = 0;
+    int temporada = 0;
+    bool operator==(const PosicionCalendario&) const = default;
+};
 struct ErrorCalendario {
     CausaCalendario causa = CausaCalendario::Sintaxis;
     std::string lugar;   // path of the field; "" for the whole file
     int linea = 0;       // line in the file, 1-based; 0 when not known
     std::string detalle; // the parser's own words, for a syntax error
+    PosicionCalendario posicion;
 };
 
 // The first field outside its range, in file order: a list longer than

@@ -25,13 +25,15 @@ QString fecha(const Tramo& t) {
 }
 
 // The JSON checks run in file order; the first failure ends them. Each
-// takes the path of what it looks at.
+// takes the path of what it looks at; `posicion` follows the profile, band or
+// season being read, so an error names it as the panel numbers it too.
 class Lector {
   public:
     std::optional<ErrorCalendario> error;
+    PosicionCalendario posicion;
 
     bool fallo(CausaCalendario causa, const std::string& lugar) {
-        if (!error) error = ErrorCalendario{causa, lugar, 0, {}};
+        if (!error) error = ErrorCalendario{causa, lugar, 0, {}, posicion};
         return false;
     }
 
@@ -87,6 +89,7 @@ class Lector {
         if (a.size() > MAX_TRAMOS) return fallo(CausaCalendario::Cantidad, base);
         for (qsizetype k = 0; k < a.size(); ++k) {
             const std::string lugar = lugar_tramo(perfil, static_cast<int>(k));
+            posicion.tramo = static_cast<int>(k) + 1;
             QJsonObject o;
             Tramo t;
             if (!objeto(a[k], lugar, o) || !claves(o, {q("start"), q("tariff")}, lugar) ||
@@ -98,6 +101,7 @@ class Lector {
                 return fallo(CausaCalendario::Hora, lugar + ".start");
             out.push_back(t);
         }
+        posicion.tramo = 0;
         return true;
     }
 
@@ -105,6 +109,7 @@ class Lector {
         if (a.size() != NUM_PERFILES) return fallo(CausaCalendario::Cantidad, "profiles");
         for (int p = 0; p < NUM_PERFILES; ++p) {
             const std::string lugar = lugar_perfil(p);
+            posicion = {.perfil = p + 1};
             QJsonObject o;
             QJsonArray bandas;
             int numero = 0;
@@ -114,6 +119,7 @@ class Lector {
                 !tramos(bandas, p, c.perfiles[static_cast<std::size_t>(p)]))
                 return false;
         }
+        posicion = {};
         return true;
     }
 
@@ -121,6 +127,7 @@ class Lector {
         if (a.size() > MAX_TRAMOS) return fallo(CausaCalendario::Cantidad, "seasons");
         for (qsizetype k = 0; k < a.size(); ++k) {
             const std::string lugar = lugar_temporada(static_cast<int>(k));
+            posicion = {.temporada = static_cast<int>(k) + 1};
             QJsonObject o;
             Tramo t; // month, day, day profile
             if (!objeto(a[k], lugar, o) || !claves(o, {q("start"), q("profile")}, lugar) ||
@@ -130,6 +137,7 @@ class Lector {
                 return false;
             out.push_back(t);
         }
+        posicion = {};
         return true;
     }
 
@@ -183,9 +191,12 @@ std::optional<ErrorCalendario> calendario_de_json(const std::string& texto, Cale
     QJsonParseError sintaxis{};
     const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(texto), &sintaxis);
     if (sintaxis.error != QJsonParseError::NoError)
-        return ErrorCalendario{CausaCalendario::Sintaxis, "", linea_de(texto, sintaxis.offset),
-                               sintaxis.errorString().toStdString()};
-    if (!doc.isObject()) return ErrorCalendario{CausaCalendario::Tipo, "", 0, {}};
+        return ErrorCalendario{CausaCalendario::Sintaxis,
+                               "",
+                               linea_de(texto, sintaxis.offset),
+                               sintaxis.errorString().toStdString(),
+                               {}};
+    if (!doc.isObject()) return ErrorCalendario{CausaCalendario::Tipo, "", 0, {}, {}};
     Lector lector;
     Calendario leido;
     if (!lector.calendario(doc.object(), leido)) return lector.error;

@@ -112,6 +112,14 @@ const std::map<int, std::string>& textos_basicos() {
         {TXT_AVISO_VELOCIDAD,
          "This program opens the serial link at 1200, 2400, 4800 or 9600 baud only. Once "
          "the device takes this rate, this program can no longer reach it. Send it anyway?"},
+        {TXT_CAMBIO_IDENTIDAD, "Change the device's identity"},
+        {TXT_AVISO_IDENTIDAD,
+         "Once the device takes this identity it answers only at it: commands to its "
+         "present identity no longer reach it. Send it?"},
+        {TXT_USAR_IDENTIDAD, "Use the new identity from now on, on the main panel and on this "
+                             "panel, to keep reaching the device?"},
+        {TXT_USAR, "Use"},
+        {TXT_MANTENER, "Keep"},
     };
     return textos;
 }

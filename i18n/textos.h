@@ -186,6 +186,14 @@ inline constexpr int TXT_SIN_RESPUESTA_TRAS = 716;
 inline constexpr int TXT_CONEXION_CERRADA = 717;
 inline constexpr int TXT_FICHERO_NO_GUARDADO = 718; // then the path and the reason
 inline constexpr int TXT_FILTRO_TEXTO = 719;        // file filter of the monitor's Save
+// The question before a new identity is sent, and the offer to follow the
+// device to it once sent.
+inline constexpr int TXT_CAMBIO_IDENTIDAD = 720; // title of the question
+inline constexpr int TXT_AVISO_IDENTIDAD = 721;  // what sending it does
+inline constexpr int TXT_USAR_IDENTIDAD = 722;   // the offer, after "Identity Ok"
+inline constexpr int TXT_USAR = 723;             // its buttons: "Use <new>" ...
+inline constexpr int TXT_MANTENER = 724;         // ... and "Keep <old>"
+inline constexpr int TXT_VOLVER_A_LEER = 725;    // the configuration panel's Read again
 
 // Every entry above, in the same order.
 inline constexpr std::array TEXTOS_USADOS = {
@@ -362,6 +370,12 @@ inline constexpr std::array TEXTOS_USADOS = {
     TXT_CONEXION_CERRADA,
     TXT_FICHERO_NO_GUARDADO,
     TXT_FILTRO_TEXTO,
+    TXT_CAMBIO_IDENTIDAD,
+    TXT_AVISO_IDENTIDAD,
+    TXT_USAR_IDENTIDAD,
+    TXT_USAR,
+    TXT_MANTENER,
+    TXT_VOLVER_A_LEER,
 };
 
 // Ascending, like the names above: a number listed twice does not compile.

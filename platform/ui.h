@@ -251,9 +251,14 @@ int GetCtrlAttribute(int panel, int control, int attribute, int& value);
 int GetCtrlAttribute(int panel, int control, int attribute, double& value);
 int GetCtrlAttribute(int panel, int control, int attribute, std::string& value);
 
-// Tables: cells by column and row, both from 1.
+// Tables: cells by column and row, both from 1. A cell that shows nothing
+// (never set in the resource or by the program, or emptied) holds no value:
+// GetTableCellVal then returns UIE_NO_VALUE and leaves `value` as it was.
 int SetTableCellVal(int panel, int control, Point cell, int value);
 int GetTableCellVal(int panel, int control, Point cell, int& value);
+// Empties a cell: it shows nothing and holds no value until set again; its
+// looks (alignment, the greying of a row not in use) stay.
+int ClearTableCellVal(int panel, int control, Point cell);
 // ATTR_LABEL_TEXT on a column header.
 int SetTableColumnAttribute(int panel, int control, int column, int attribute,
                             const std::string& value);

@@ -53,8 +53,19 @@ int GetTableCellVal(int panel, int control, Point cell, int& value) {
     if (!table) return error;
     if (!inside(table, cell)) return UIE_BAD_ATTRIBUTE;
     const QTableWidgetItem* item = table->item(cell.y - 1, cell.x - 1);
-    // A cell never set reads 0.
-    value = item ? item->data(Qt::DisplayRole).toInt() : 0;
+    const QVariant shown = item ? item->data(Qt::DisplayRole) : QVariant();
+    if (!shown.isValid()) return UIE_NO_VALUE;
+    value = shown.toInt();
+    return 0;
+}
+
+int ClearTableCellVal(int panel, int control, Point cell) {
+    int error = 0;
+    QTableWidget* table = tableOf(panel, control, &error);
+    if (!table) return error;
+    if (!inside(table, cell)) return UIE_BAD_ATTRIBUTE;
+    if (QTableWidgetItem* item = table->item(cell.y - 1, cell.x - 1))
+        item->setData(Qt::DisplayRole, QVariant());
     return 0;
 }
 

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -82,19 +83,45 @@ class TariffFixture : public AppFixture {
         GetTableColumnAttribute(panel_salidas, TARIFF_TABLE, column, ATTR_LABEL_TEXT, s);
         return s;
     }
-    int cell(int column, int row) {
-        int v = -12345;
-        GetTableCellVal(panel_salidas, TARIFF_TABLE, {column, row}, v);
-        return v;
+    // A cell's value; nothing when it shows none.
+    std::optional<int> cell(int column, int row) {
+        int v = 0;
+        const int r = GetTableCellVal(panel_salidas, TARIFF_TABLE, {column, row}, v);
+        EXPECT_TRUE(r == 0 || r == UIE_NO_VALUE) << "column " << column << " row " << row;
+        return r == 0 ? std::optional(v) : std::nullopt;
     }
-    // Columns 2-4 of a table row.
-    Tramo row(int r) { return {cell(2, r), cell(3, r), cell(4, r)}; }
+    // Columns 2-4 of a table row; nothing when they show nothing (a row only
+    // partly shown is a fault of its own).
+    std::optional<Tramo> row(int r) {
+        const auto a = cell(2, r), b = cell(3, r), c = cell(4, r);
+        if (a && b && c) return Tramo{*a, *b, *c};
+        EXPECT_TRUE(!a && !b && !c) << "row " << r << " partly shown";
+        return std::nullopt;
+    }
     int rowsInUse() { return attribute(TARIFF_TABLE, ATTR_TABLE_ROWS_IN_USE); }
-    std::vector<Tramo> tableRows() {
-        std::vector<Tramo> rows;
+    std::vector<std::optional<Tramo>> tableRows() {
+        std::vector<std::optional<Tramo>> rows;
         for (int r = 1; r <= MAX_TRAMOS; ++r)
             rows.push_back(row(r));
         return rows;
+    }
+    // The table shows `bands` from row 1, each row numbered, and nothing in
+    // the fields of the rows after them.
+    void expectTable(const std::vector<Tramo>& bands) {
+        for (int r = 1; r <= MAX_TRAMOS; ++r) {
+            SCOPED_TRACE(::testing::Message() << "row " << r);
+            EXPECT_EQ(cell(1, r), r);
+            if (r <= static_cast<int>(bands.size()))
+                EXPECT_EQ(row(r), bands[static_cast<std::size_t>(r - 1)]);
+            else
+                EXPECT_FALSE(row(r).has_value()) << "an unused row shows nothing";
+        }
+    }
+    // The day profile the box beside the table names; nothing when blank.
+    std::optional<int> profileShown() {
+        int v = 0;
+        return GetCtrlVal(panel_salidas, TARIFF_PROFILE_SHOWN, v) == 0 ? std::optional(v)
+                                                                       : std::nullopt;
     }
     static std::vector<Tramo> store() {
         std::vector<Tramo> s;

@@ -1,5 +1,6 @@
 // Identity, baud rate and SO commands: the request each puts on the wire,
-// its confirmation, its failure popup, and what stays as it was on the PC.
+// its question and confirmation, its failure popup, and what changes on the
+// PC: nothing, unless the operator follows the device to a new identity.
 // Qt's QWidget is declared before the platform seams name it.
 #include <QWidget>
 
@@ -38,8 +39,8 @@ TEST_F(AjustesEquipoTest, SendsTheControlValueAndConfirms) {
         int texto;                  // entry in "%s Ok"
     };
     const Caso casos[] = {
-        {"ID 5", CONFIG_SEND_ID, CONFIG_ID, 5, false, 6, {0x00, 0x02, 0x00, 0x05}, 7},
-        {"ID 200", CONFIG_SEND_ID, CONFIG_ID, 200, false, 6, {0x00, 0x02, 0x00, 0xC8}, 7},
+        // The identity the device has: nothing moves, so nothing is asked.
+        {"ID 1, as it is", CONFIG_SEND_ID, CONFIG_ID, 1, false, 6, {0x00, 0x02, 0x00, 0x01}, 7},
         {"baud 4800", CONFIG_SEND_BD, CONFIG_BAUD, 4800, false, 6, {0x00, 0x03, 0x12, 0xC0}, 225},
         {"baud 1200", CONFIG_SEND_BD, CONFIG_BAUD, 1200, false, 6, {0x00, 0x03, 0x04, 0xB0}, 225},
         {"baud 9600", CONFIG_SEND_BD, CONFIG_BAUD, 9600, false, 6, {0x00, 0x03, 0x25, 0x80}, 225},
@@ -191,23 +192,82 @@ TEST_F(AjustesEquipoTest, ARateTheLinkCannotOpenIsSentOnlyOnceConfirmed) {
     }
 }
 
-// The new identity is used only once the operator enters it on the main panel.
-TEST_F(AjustesEquipoTest, CommandsAfterANewIdentityStillGoToTheOldOne) {
-    SetCtrlVal(panel_salidas, CONFIG_ID, 7);
-    commit(panel_salidas, CONFIG_SEND_ID);
-    SetCtrlVal(panel_salidas, CONFIG_BAUD, 4800);
-    commit(panel_salidas, CONFIG_SEND_BD);
+// A new identity moves the device away from the address the program talks
+// to: it goes out only once the operator has agreed, and then the operator
+// chooses whether the program follows it there (the main panel's identity,
+// and this panel's commands) or stays at the old one.
+TEST_F(AjustesEquipoTest, ANewIdentityIsSentOnlyOnceConfirmedAndThenFollowedOrNot) {
+    const struct {
+        const char* nombre;
+        int id;
+        int pregunta; // the answer: 1 send, 2 cancel
+        int oferta;   // the answer: 1 use it, 2 keep the old one
+        bool enviada;
+        int despues; // identidad and MAIN_ID afterwards
+    } casos[] = {
+        {"5 cancelled", 5, 2, 0, false, 1},
+        {"5 sent, the old one kept", 5, 1, 2, true, 1},
+        {"200 sent and followed", 200, 1, 1, true, 200},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        model.setReg(2, 1);
+        slave.setAddress(1);
+        identidad = 1;
+        SetCtrlVal(panel_principal, MAIN_ID, 1);
+        popups.clear();
+        server.clearRequests();
+        answers = {{c.pregunta, ""}, {c.oferta, ""}};
+        ASSERT_EQ(SetCtrlVal(panel_salidas, CONFIG_ID, c.id), 0);
 
-    const auto r = wireRequests();
-    ASSERT_EQ(r.size(), 2u);
-    EXPECT_EQ(r[0].address, 1);
-    EXPECT_EQ(r[0].word(2), 7);
-    EXPECT_EQ(r[1].address, 1);
-    EXPECT_EQ(r[1].word(0), 3);
-    EXPECT_EQ(identidad, 1);
-    EXPECT_EQ(model.reg(2), 7); // the device took it
-    EXPECT_EQ(noAnswerPopups(), 0);
-    EXPECT_EQ(popups.size(), 2u);
+        EXPECT_EQ(commit(panel_salidas, CONFIG_SEND_ID), 0);
+
+        ASSERT_EQ(popups.size(), c.enviada ? 2u : 1u);
+        const auto& pregunta = popups[0];
+        EXPECT_EQ(pregunta.kind, platform::PopupRequest::Kind::Generic);
+        EXPECT_EQ(pregunta.title, texto_etiqueta(720));
+        EXPECT_EQ(pregunta.message,
+                  texto_etiqueta(7) + " 1 -> " + std::to_string(c.id) + "\n" + texto_etiqueta(721));
+        EXPECT_EQ(pregunta.buttons,
+                  (std::vector<std::string>{texto_etiqueta(458), texto_etiqueta(86)}));
+        EXPECT_EQ(pregunta.enterButton, 2) << "Enter must not send it";
+        EXPECT_FALSE(pregunta.hasTextField);
+        const auto r = wireRequests();
+        if (!c.enviada) {
+            EXPECT_TRUE(r.empty());
+            EXPECT_EQ(model.reg(2), 1);
+        } else {
+            ASSERT_EQ(r.size(), 1u);
+            EXPECT_EQ(r[0].address, 1);
+            EXPECT_EQ(r[0].function, 6);
+            EXPECT_EQ(r[0].data,
+                      (std::vector<uint8_t>{0x00, 0x02, 0x00, static_cast<uint8_t>(c.id)}));
+            EXPECT_EQ(model.reg(2), c.id);
+            const auto& oferta = popups[1];
+            EXPECT_EQ(oferta.kind, platform::PopupRequest::Kind::Generic);
+            EXPECT_EQ(oferta.title, texto_etiqueta(1));
+            EXPECT_EQ(oferta.message, texto_etiqueta(7) + " Ok\n" + texto_etiqueta(722));
+            EXPECT_EQ(oferta.buttons,
+                      (std::vector<std::string>{texto_etiqueta(723) + " " + std::to_string(c.id),
+                                                texto_etiqueta(724) + " 1"}));
+            EXPECT_EQ(oferta.enterButton, 1);
+        }
+        EXPECT_EQ(identidad, c.despues);
+        int principal = -1;
+        GetCtrlVal(panel_principal, MAIN_ID, principal);
+        EXPECT_EQ(principal, c.despues);
+
+        // What follows from this panel goes where the operator chose; a
+        // device followed there answers at its new identity.
+        if (c.despues != 1) slave.setAddress(static_cast<uint8_t>(c.despues));
+        popups.clear();
+        server.clearRequests();
+        SetCtrlVal(panel_salidas, CONFIG_BAUD, 4800);
+        EXPECT_EQ(commit(panel_salidas, CONFIG_SEND_BD), 0);
+        const auto siguiente = wireRequests();
+        ASSERT_EQ(siguiente.size(), 1u);
+        EXPECT_EQ(siguiente[0].address, c.despues);
+    }
 }
 
 // An echo naming another register is no confirmation either.
@@ -236,8 +296,12 @@ TEST_F(AjustesEquipoTest, AFailedWriteShowsTheErrorPopupAndKeepsTheValue) {
         EXPECT_EQ(commit(panel_salidas, c.boton), 0);
         GetCtrlVal(panel_salidas, c.control, despues);
         EXPECT_EQ(noAnswerPopups(), 1);
-        EXPECT_EQ(popups.size(), 1u);
+        // The new identity's question (answered Send) comes first; no offer
+        // to follow the device follows a write it did not take.
+        EXPECT_EQ(popups.size(), c.boton == CONFIG_SEND_ID ? 2u : 1u);
+        EXPECT_EQ(popups.back().message, texto_etiqueta(24));
         EXPECT_EQ(despues, antes);
+        EXPECT_EQ(identidad, 1);
     }
 }
 

@@ -40,10 +40,11 @@ TEST_F(CalendarTest, ASavedCalendarOpenedAndSentReachesTheRegistersExactly) {
     EXPECT_TRUE(popups.empty());
     EXPECT_EQ(functions(), "3 3 3 3 3 3 3 3 3 3 ");
     EXPECT_EQ(calendario_panel, sample());
-    // The panel shows what it read: the chosen profile's bands and the weekend.
+    // The panel shows what it read: the chosen profile's bands, which profile
+    // they are, and the weekend.
     EXPECT_EQ(tramo, 2);
-    EXPECT_EQ(row(1), (Tramo{0, 0, 4}));
-    EXPECT_EQ(row(2), (Tramo{12, 15, 1}));
+    expectTable({{0, 0, 4}, {12, 15, 1}});
+    EXPECT_EQ(profileShown(), 2);
     EXPECT_EQ(value(TARIFF_WEEKEND), 7);
     EXPECT_EQ(state(), t(TXT_CALENDARIO_DEL_EQUIPO) + " 1");
 
@@ -227,15 +228,31 @@ TEST_F(CalendarTest, TheBandListGoesIntoTheCalendar) {
     SetCtrlVal(panel_salidas, TARIFF_PROFILE, 4);
     addBand(5, 45, 3);
     SetCtrlVal(panel_salidas, TARIFF_WEEKEND, 2);
+    SetCtrlVal(panel_salidas, TARIFF_PROFILE, 5);
     commit(panel_salidas, TARIFF_TAKE_LIST);
+    EXPECT_EQ(profileShown(), 5) << "the list is now profile 5's in the calendar";
     Calendario expected = sample();
-    expected.perfiles[3] = {{5, 45, 3}};
+    expected.perfiles[4] = {{5, 45, 3}};
     expected.finde = 2;
     EXPECT_EQ(calendario_panel, expected);
     commit(panel_salidas, TARIFF_SEND_ALL);
-    EXPECT_EQ(block(profileRegister(4))[0], 0x0545);
+    EXPECT_EQ(block(profileRegister(5))[0], 0x0545);
     EXPECT_EQ(model.reg(12), 0x0202);
     EXPECT_EQ(resultsText(), t(TXT_IDENTICO));
+}
+
+// A calendar built on the panel can hold a date the inputs' ranges let
+// through: it is refused with its place, named as the file and as the panel
+// count it.
+TEST_F(CalendarTest, ACalendarThatCannotBeKeptNamesItsPlaceBothWays) {
+    flipMode(1, 1);
+    addBand(2, 31, 1); // 31 February
+    commit(panel_salidas, TARIFF_TAKE_LIST);
+    popups.clear();
+    commit(panel_salidas, TARIFF_SAVE_FILE);
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0].title, t(TXT_CALENDARIO_NO_VALIDO));
+    EXPECT_EQ(popups[0].message, t(TXT_ERR_FECHA) + ": seasons[0].start (Season 1)");
 }
 
 // One bad field per file, each refused with its place; the panel keeps the
@@ -278,25 +295,30 @@ TEST_F(CalendarTest, BadFilesAreRefusedWithThePlaceOfTheFirstBadField) {
                 root[key] = v;
         });
     };
+    // The place is named as the file counts (from 0) and, where the panel
+    // shows a number, as the panel counts (from 1).
     const struct {
         const char* what;
         Edit edit;
         int cause;
         std::string place;
+        std::string onPanel;
     } rows[] = {
-        {"other format", top("format", "something-else"), TXT_ERR_FORMATO, "format"},
-        {"version 2", top("version", 2), TXT_ERR_VERSION, "version"},
-        {"version as text", top("version", "1"), TXT_ERR_TIPO, "version"},
-        {"no weekend", top("weekend", QJsonValue::Undefined), TXT_ERR_FALTA, "weekend"},
-        {"misspelt key", top("weekends", 3), TXT_ERR_DESCONOCIDO, "weekends"},
-        {"weekend 9", top("weekend", 9), TXT_ERR_RANGO, "weekend"},
+        {"other format", top("format", "something-else"), TXT_ERR_FORMATO, "format", ""},
+        {"version 2", top("version", 2), TXT_ERR_VERSION, "version", ""},
+        {"version as text", top("version", "1"), TXT_ERR_TIPO, "version", ""},
+        {"no weekend", top("weekend", QJsonValue::Undefined), TXT_ERR_FALTA, "weekend", ""},
+        {"misspelt key", top("weekends", 3), TXT_ERR_DESCONOCIDO, "weekends", ""},
+        {"a key that looks like a place", top("profiles[9]", 3), TXT_ERR_DESCONOCIDO, "profiles[9]",
+         ""},
+        {"weekend 9", top("weekend", 9), TXT_ERR_RANGO, "weekend", ""},
         {"seven profiles",
          [](QJsonObject& root) {
              QJsonArray ps = root["profiles"].toArray();
              ps.removeLast();
              root["profiles"] = ps;
          },
-         TXT_ERR_CANTIDAD, "profiles"},
+         TXT_ERR_CANTIDAD, "profiles", ""},
         {"profiles out of order",
          [](QJsonObject& root) {
              QJsonArray ps = root["profiles"].toArray();
@@ -305,7 +327,7 @@ TEST_F(CalendarTest, BadFilesAreRefusedWithThePlaceOfTheFirstBadField) {
              ps[2] = p;
              root["profiles"] = ps;
          },
-         TXT_ERR_RANGO, "profiles[2].profile"},
+         TXT_ERR_RANGO, "profiles[2].profile", "Day profile 3"},
         {"nine bands",
          [](QJsonObject& root) {
              QJsonArray ps = root["profiles"].toArray();
@@ -316,23 +338,32 @@ TEST_F(CalendarTest, BadFilesAreRefusedWithThePlaceOfTheFirstBadField) {
              ps[7] = p;
              root["profiles"] = ps;
          },
-         TXT_ERR_CANTIDAD, "profiles[7].bands"},
-        {"hour 24", band(1, 1, "start", "24:00"), TXT_ERR_HORA, "profiles[1].bands[1].start"},
-        {"minute 60", band(0, 2, "start", "22:60"), TXT_ERR_HORA, "profiles[0].bands[2].start"},
-        {"one-digit hour", band(0, 0, "start", "6:00"), TXT_ERR_HORA, "profiles[0].bands[0].start"},
-        {"time as number", band(0, 0, "start", 600), TXT_ERR_TIPO, "profiles[0].bands[0].start"},
-        {"tariff 0", band(6, 0, "tariff", 0), TXT_ERR_RANGO, "profiles[6].bands[0].tariff"},
-        {"tariff 5", band(7, 7, "tariff", 5), TXT_ERR_RANGO, "profiles[7].bands[7].tariff"},
-        {"tariff 1.5", band(0, 1, "tariff", 1.5), TXT_ERR_TIPO, "profiles[0].bands[1].tariff"},
+         TXT_ERR_CANTIDAD, "profiles[7].bands", "Day profile 8"},
+        {"hour 24", band(1, 1, "start", "24:00"), TXT_ERR_HORA, "profiles[1].bands[1].start",
+         "Day profile 2, band 2"},
+        {"minute 60", band(0, 2, "start", "22:60"), TXT_ERR_HORA, "profiles[0].bands[2].start",
+         "Day profile 1, band 3"},
+        {"one-digit hour", band(0, 0, "start", "6:00"), TXT_ERR_HORA, "profiles[0].bands[0].start",
+         "Day profile 1, band 1"},
+        {"time as number", band(0, 0, "start", 600), TXT_ERR_TIPO, "profiles[0].bands[0].start",
+         "Day profile 1, band 1"},
+        {"tariff 0", band(6, 0, "tariff", 0), TXT_ERR_RANGO, "profiles[6].bands[0].tariff",
+         "Day profile 7, band 1"},
+        {"tariff 5", band(7, 7, "tariff", 5), TXT_ERR_RANGO, "profiles[7].bands[7].tariff",
+         "Day profile 8, band 8"},
+        {"tariff 1.5", band(0, 1, "tariff", 1.5), TXT_ERR_TIPO, "profiles[0].bands[1].tariff",
+         "Day profile 1, band 2"},
         {"no tariff", band(0, 1, "tariff", QJsonValue::Undefined), TXT_ERR_FALTA,
-         "profiles[0].bands[1].tariff"},
+         "profiles[0].bands[1].tariff", "Day profile 1, band 2"},
         {"band with an end", band(1, 0, "end", "08:00"), TXT_ERR_DESCONOCIDO,
-         "profiles[1].bands[0].end"},
-        {"31 April", season(1, "start", "31/04"), TXT_ERR_FECHA, "seasons[1].start"},
-        {"month 13", season(0, "start", "01/13"), TXT_ERR_FECHA, "seasons[0].start"},
-        {"date with dashes", season(0, "start", "01-03"), TXT_ERR_FECHA, "seasons[0].start"},
-        {"season profile 9", season(2, "profile", 9), TXT_ERR_RANGO, "seasons[2].profile"},
-        {"seasons not a list", top("seasons", QJsonObject{}), TXT_ERR_TIPO, "seasons"},
+         "profiles[1].bands[0].end", "Day profile 2, band 1"},
+        {"31 April", season(1, "start", "31/04"), TXT_ERR_FECHA, "seasons[1].start", "Season 2"},
+        {"month 13", season(0, "start", "01/13"), TXT_ERR_FECHA, "seasons[0].start", "Season 1"},
+        {"date with dashes", season(0, "start", "01-03"), TXT_ERR_FECHA, "seasons[0].start",
+         "Season 1"},
+        {"season profile 9", season(2, "profile", 9), TXT_ERR_RANGO, "seasons[2].profile",
+         "Season 3"},
+        {"seasons not a list", top("seasons", QJsonObject{}), TXT_ERR_TIPO, "seasons", ""},
     };
     // The panel holds another calendar, from the device.
     Calendario shown;
@@ -353,7 +384,9 @@ TEST_F(CalendarTest, BadFilesAreRefusedWithThePlaceOfTheFirstBadField) {
         commit(panel_salidas, TARIFF_OPEN_FILE);
         ASSERT_EQ(popups.size(), 2u);
         EXPECT_EQ(popups[1].title, t(TXT_FICHERO_NO_VALIDO));
-        EXPECT_EQ(popups[1].message, t(r.cause) + ": " + r.place + "\n" + file);
+        const std::string onPanel = r.onPanel.empty() ? "" : " (" + r.onPanel + ")";
+        EXPECT_EQ(popups[1].message, t(r.cause) + ": " + r.place + onPanel + "\n" + file)
+            << "texts of the English section";
         EXPECT_EQ(calendario_panel, shown);
         EXPECT_EQ(tableRows(), rowsBefore);
         EXPECT_EQ(value(TARIFF_WEEKEND), 4);

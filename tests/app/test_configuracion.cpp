@@ -265,8 +265,9 @@ TEST_P(ConfiguracionPorVia, ReadsInOrder) {
 }
 
 // A read that fails stops the filling there: one popup, the later reads are
-// not made, and their controls show no value rather than the resource's,
-// which would pass for the device's.
+// not made, and their controls show no value rather than the resource's (or
+// the earlier reading's), which would pass for the device's. The same on
+// opening and on Read again.
 TEST_F(ConfiguracionTest, StopsAtTheFirstFailedReadAndLeavesTheRestBlank) {
     openSerialLink();
     tiempoSerieCorto(); // the silent device's
@@ -282,51 +283,108 @@ TEST_F(ConfiguracionTest, StopsAtTheFirstFailedReadAndLeavesTheRestBlank) {
     poner_registros(0, {0x1234, 0x5678});
     poner_registros(9, {0x4120, 0x0000});
     poner_registros(60, {0x0530, 0x1303, 0x2512, 0x2400});
-    // The device is reached by broadcast; a successful identity read would
-    // replace 0 with its address 1.
-    SetCtrlVal(panel_principal, MAIN_ID, 0);
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(testing::Message()
-                     << "read " << c.fallida + 1 << " fails, fault " << static_cast<int>(c.fallo));
-        server.clearRequests();
-        popups.clear();
-        // After read k the device has had k requests: the next one fails.
-        if (c.fallida == 0)
-            slave.setFault(c.fallo, 1);
-        else
-            faultWhen([k = c.fallida](std::size_t n) { return n == k; }, c.fallo);
-
-        ASSERT_EQ(abrir(), 0);
-        EXPECT_EQ(noAnswerPopups(), 1);
-        EXPECT_EQ(popups.size(), 1u);
-        EXPECT_EQ(server.requests().size(), c.fallida + 1);
-        ASSERT_GT(panel_salidas, 0);
-        EXPECT_FALSE(principal_visible());
-
-        // Filled so far: serial [0], SO [1], clock [2..7]; identity and baud
-        // only when everything was read.
-        const std::size_t llenos[] = {0, 1, 2, 8};
-        for (std::size_t i = 0; i < LEIDOS.size(); ++i) {
-            SCOPED_TRACE(testing::Message() << "control " << LEIDOS[i]);
-            const bool lleno = i < llenos[c.fallida];
-            EXPECT_EQ(tiene_valor(LEIDOS[i]), lleno);
-            if (!lleno) {
-                EXPECT_EQ(mostrado(LEIDOS[i]), "");
+    for (const bool releer : {false, true}) {
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(testing::Message()
+                         << (releer ? "Read again" : "opening") << ": read " << c.fallida + 1
+                         << " fails, fault " << static_cast<int>(c.fallo));
+            // The device is reached by broadcast; a successful identity read
+            // replaces 0 with its address 1.
+            SetCtrlVal(panel_principal, MAIN_ID, 0);
+            if (releer) {
+                sin_mas_fallos();
+                ASSERT_EQ(abrir(), 0); // everything read
+                ASSERT_TRUE(tiene_valor(CONFIG_BAUD));
             }
+            server.clearRequests();
+            popups.clear();
+            // After read k the device has had k requests: the next one fails.
+            if (c.fallida == 0)
+                slave.setFault(c.fallo, 1);
+            else
+                faultWhen([k = c.fallida](std::size_t n) { return n == k; }, c.fallo);
+
+            if (releer)
+                EXPECT_EQ(commit(panel_salidas, CONFIG_READ_AGAIN), 0);
+            else
+                ASSERT_EQ(abrir(), 0);
+            EXPECT_EQ(noAnswerPopups(), 1);
+            EXPECT_EQ(popups.size(), 1u);
+            EXPECT_EQ(server.requests().size(), c.fallida + 1);
+            for (const auto& r : wireRequests())
+                EXPECT_EQ(r.address, releer ? 1 : 0);
+            ASSERT_GT(panel_salidas, 0);
+            EXPECT_FALSE(principal_visible());
+
+            // Filled so far: serial [0], SO [1], clock [2..7]; identity and
+            // baud only when everything was read.
+            const std::size_t llenos[] = {0, 1, 2, 8};
+            for (std::size_t i = 0; i < LEIDOS.size(); ++i) {
+                SCOPED_TRACE(testing::Message() << "control " << LEIDOS[i]);
+                const bool lleno = i < llenos[c.fallida];
+                EXPECT_EQ(tiene_valor(LEIDOS[i]), lleno);
+                if (!lleno) {
+                    EXPECT_EQ(mostrado(LEIDOS[i]), "");
+                }
+            }
+            if (c.fallida > 0) {
+                EXPECT_EQ(entero(CONFIG_SERIAL), 12345678);
+            }
+            if (c.fallida > 1) {
+                EXPECT_EQ(real(CONFIG_SO), 10.0);
+            }
+            if (c.fallida > 2) {
+                EXPECT_EQ(entero(CONFIG_YEAR), 2024);
+            }
+            // The address the panel talked to stays.
+            EXPECT_EQ(identidad, releer ? 1 : 0);
+            sin_mas_fallos();
+            commit(panel_salidas, CONFIG_EXIT);
         }
-        if (c.fallida > 0) {
-            EXPECT_EQ(entero(CONFIG_SERIAL), 12345678);
-        }
-        if (c.fallida > 1) {
-            EXPECT_EQ(real(CONFIG_SO), 10.0);
-        }
-        if (c.fallida > 2) {
-            EXPECT_EQ(entero(CONFIG_YEAR), 2024);
-        }
-        EXPECT_EQ(identidad, 0);
-        sin_mas_fallos();
-        commit(panel_salidas, CONFIG_EXIT);
     }
+}
+
+// Read again shows the device as it is now: the same four reads as the
+// opening, in the same order, at the address the panel talks to.
+TEST_F(ConfiguracionTest, ReadAgainShowsTheDeviceAsItIsNow) {
+    openSerialLink();
+    slave.setAddress(7);
+    SetCtrlVal(panel_principal, MAIN_ID, 0);
+    ASSERT_EQ(abrir(), 0);
+    ASSERT_EQ(identidad, 7);
+    poner_registros(0, {0x2024, 0x0101});
+    poner_registros(9, {0x3F00, 0x0000});
+    poner_registros(60, {0x0912, 0x1503, 0x3112, 0x2500});
+    // Typed meanwhile, and not sent: the readings replace them.
+    SetCtrlVal(panel_salidas, CONFIG_SO, 99.0);
+    SetCtrlVal(panel_salidas, CONFIG_HOUR, 0x23);
+    server.clearRequests();
+
+    EXPECT_EQ(commit(panel_salidas, CONFIG_READ_AGAIN), 0);
+
+    EXPECT_TRUE(popups.empty());
+    const auto r = wireRequests();
+    const int esperadas[][2] = {{0, 2}, {9, 2}, {60, 4}, {2, 1}};
+    ASSERT_EQ(r.size(), 4u);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(r[i].address, 7);
+        EXPECT_EQ(r[i].function, 3);
+        EXPECT_EQ(r[i].word(0), esperadas[i][0]);
+        EXPECT_EQ(r[i].word(2), esperadas[i][1]);
+    }
+    EXPECT_EQ(entero(CONFIG_SERIAL), 20240101);
+    EXPECT_EQ(real(CONFIG_SO), 0.5);
+    EXPECT_EQ(mostrado(CONFIG_SECOND), "9");
+    EXPECT_EQ(mostrado(CONFIG_MINUTE), "12");
+    EXPECT_EQ(mostrado(CONFIG_HOUR), "15");
+    EXPECT_EQ(mostrado(CONFIG_DAY), "31");
+    EXPECT_EQ(mostrado(CONFIG_MONTH), "12");
+    EXPECT_EQ(entero(CONFIG_YEAR), 2025);
+    EXPECT_EQ(entero(CONFIG_ID), 7);
+    EXPECT_EQ(entero(CONFIG_BAUD), 2400);
+    EXPECT_EQ(etiqueta_de(CONFIG_READ_AGAIN), texto_boton(725));
+    EXPECT_FALSE(texto_etiqueta(725).empty());
 }
 
 // After a failed read, a send from a field it left blank writes nothing and
@@ -368,7 +426,9 @@ TEST_F(ConfiguracionTest, ASendFromAFieldAFailedReadLeftBlankAsksForAValue) {
                 EXPECT_EQ(popups[0].title, texto_etiqueta(21));
                 EXPECT_EQ(popups[0].message, e.nombre + sin_valor);
             } else {
-                EXPECT_EQ(server.requests().size(), 1u);
+                // A clock written is read back.
+                const bool reloj = e.boton == CONFIG_SEND_CLOCK || e.boton == CONFIG_SYNC;
+                EXPECT_EQ(server.requests().size(), reloj ? 2u : 1u);
                 EXPECT_EQ(popups[0].title, texto_etiqueta(1));
                 EXPECT_NE(popups[0].message.find(" Ok"), std::string::npos);
             }
@@ -392,14 +452,16 @@ TEST_F(ConfiguracionTest, AValueTypedIntoABlankFieldIsSent) {
         const char* tecleado;
         int funcion;
         std::vector<uint8_t> datos;
+        std::size_t ventanas; // the new identity's question, then its confirmation
     } casos[] = {
-        {CONFIG_SO, CONFIG_SEND_SO, "2,5", 16, {0x00, 0x09, 0x00, 0x02, 0x04, 0x40, 0x20, 0, 0}},
-        {CONFIG_ID, CONFIG_SEND_ID, "7", 6, {0x00, 0x02, 0x00, 0x07}},
+        {CONFIG_SO, CONFIG_SEND_SO, "2,5", 16, {0x00, 0x09, 0x00, 0x02, 0x04, 0x40, 0x20, 0, 0}, 1},
+        {CONFIG_ID, CONFIG_SEND_ID, "7", 6, {0x00, 0x02, 0x00, 0x07}, 2},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.tecleado);
         popups.clear();
         server.clearRequests();
+        answers = {{1, ""}, {2, ""}};
         QWidget* campo = platform::controlWidget(panel_salidas, c.campo);
         campo->setFocus();
         QTest::keyClicks(campo, c.tecleado);
@@ -409,8 +471,8 @@ TEST_F(ConfiguracionTest, AValueTypedIntoABlankFieldIsSent) {
         ASSERT_EQ(r.size(), 1u);
         EXPECT_EQ(r[0].function, c.funcion);
         EXPECT_EQ(r[0].data, c.datos);
-        ASSERT_EQ(popups.size(), 1u);
-        EXPECT_EQ(popups[0].title, texto_etiqueta(1));
+        ASSERT_EQ(popups.size(), c.ventanas);
+        EXPECT_EQ(popups.back().title, texto_etiqueta(1));
     }
 }
 

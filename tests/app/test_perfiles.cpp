@@ -21,17 +21,14 @@ class DayProfileTest : public TariffFixture {
         ASSERT_EQ(openPanel(), 0);
     }
 
+    // The band list: counted, in use, shown (the rows after it empty) and stored.
     void expectList(const Bands& bands) {
         const int n = static_cast<int>(bands.size());
         EXPECT_EQ(tramo, n);
         EXPECT_EQ(rowsInUse(), n);
-        for (int r = 1; r <= MAX_TRAMOS; ++r) {
-            SCOPED_TRACE(::testing::Message() << "row " << r);
-            const Tramo expected = r <= n ? bands[r - 1] : Tramo{};
-            EXPECT_EQ(cell(1, r), r);
-            EXPECT_EQ(row(r), expected);
-            EXPECT_EQ(tramo_guardado(r - 1), expected);
-        }
+        expectTable(bands);
+        for (int i = 0; i < MAX_TRAMOS; ++i)
+            EXPECT_EQ(tramo_guardado(i), i < n ? bands[i] : Tramo{}) << "store index " << i;
     }
 };
 
@@ -83,7 +80,8 @@ TEST_F(DayProfileTest, SendWritesTheWholeBlockOfTheChosenProfile) {
         EXPECT_EQ(server.requests()[0], server.requests()[1]) << "the same list twice";
         EXPECT_TRUE(confirmed(566));
         EXPECT_EQ(perfil, c.profile);
-        expectList(c.bands); // a send changes nothing on the panel
+        EXPECT_EQ(profileShown(), c.profile) << "the list is now that profile's";
+        expectList(c.bands); // nor does the send change the list
     }
 }
 
@@ -140,7 +138,7 @@ TEST_F(DayProfileTest, ClearEmptiesThePanelAndTheStoreButNotTheDevice) {
     expectList({});
     EXPECT_EQ(perfil, 1);
     EXPECT_EQ(value(TARIFF_PROFILE), 1);
-    EXPECT_EQ(value(TARIFF_PROFILE_SHOWN), 0);
+    EXPECT_EQ(profileShown(), std::nullopt) << "an empty list is no profile's";
     EXPECT_TRUE(server.requests().empty());
     EXPECT_EQ(block(profileRegister(5)), device);
 }
@@ -189,7 +187,7 @@ TEST_F(DayProfileTest, ReadShowsTheBandsUpToTheFirstEmptyOne) {
 
         EXPECT_EQ(lastRequest(), (Request{3, profileRegister(2), 12}));
         EXPECT_EQ(perfil, 2);
-        EXPECT_EQ(value(TARIFF_PROFILE_SHOWN), 0);
+        EXPECT_EQ(profileShown(), 2);
         expectList(c.expected);
 
         // The next band goes into the next free row, up to the limit.
@@ -208,8 +206,11 @@ TEST_F(DayProfileTest, ReadingOneProfileAndSendingToAnotherCopiesIt) {
     setBlock(profileRegister(4), Regs(12, 0x1111));
     SetCtrlVal(panel_salidas, TARIFF_PROFILE, 3);
     commit(panel_salidas, TARIFF_READ);
+    EXPECT_EQ(profileShown(), 3);
     SetCtrlVal(panel_salidas, TARIFF_PROFILE, 4);
+    EXPECT_EQ(profileShown(), 3) << "choosing a profile does not change the list";
     commit(panel_salidas, TARIFF_SEND);
+    EXPECT_EQ(profileShown(), 4);
     EXPECT_EQ(block(profileRegister(4)), profile3);
     EXPECT_EQ(block(profileRegister(3)), profile3);
 }
@@ -221,6 +222,7 @@ TEST_F(DayProfileTest, FailedReadLeavesTheListEmpty) {
     commit(panel_salidas, TARIFF_READ);
     EXPECT_EQ(noAnswerPopups(), 1);
     expectList({});
+    EXPECT_EQ(profileShown(), std::nullopt);
 }
 
 // After a failed read the empty list is the failure's leftover, not the
@@ -303,10 +305,13 @@ TEST_F(DayProfileTest, FailedSendChangesNothingAndCanBeRepeated) {
     addBand(8, 30, 2);
     const Regs device = block(profileRegister(6));
     slave.setFault(sim::Fault::Exception, 1);
+    SetCtrlVal(panel_salidas, TARIFF_PROFILE, 7);
     commit(panel_salidas, TARIFF_SEND);
     EXPECT_EQ(noAnswerPopups(), 1);
     EXPECT_FALSE(confirmed(566));
     expectList({{6, 0, 1}, {8, 30, 2}});
+    EXPECT_EQ(profileShown(), 6) << "the list did not reach profile 7";
+    SetCtrlVal(panel_salidas, TARIFF_PROFILE, 6);
     EXPECT_EQ(block(profileRegister(6)), device);
 
     commit(panel_salidas, TARIFF_SEND);

@@ -1,8 +1,10 @@
 // Device clock: the eight bytes the device gets from the typed controls and
-// from the PC clock, the popups that follow, and the PC clock display.
+// from the PC clock, the popups that follow, the clock read back, and the PC
+// clock display.
 #include "tests/app/app_fixture.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -18,15 +20,38 @@ class RelojTest : public AppFixture {
         openConfigurationPanel();
     }
 
-    // The clock write the device received last: registers 60-63 of slave 1.
+    // The clock write the device received last (registers 60-63 of slave
+    // 1), which the read of the same registers follows.
     Bytes bytes_enviados() {
         const auto r = wireRequests();
-        if (r.empty()) return {};
-        EXPECT_EQ(r.back().address, 1);
-        EXPECT_EQ(r.back().function, 16);
-        EXPECT_EQ(r.back().word(0), 60);
-        EXPECT_EQ(r.back().word(2), 4);
-        return r.back().written();
+        if (r.size() < 2) {
+            ADD_FAILURE() << r.size() << " requests: no write and read-back";
+            return {};
+        }
+        const auto& escritura = r[r.size() - 2];
+        const auto& lectura = r.back();
+        EXPECT_EQ(escritura.address, 1);
+        EXPECT_EQ(escritura.function, 16);
+        EXPECT_EQ(escritura.word(0), 60);
+        EXPECT_EQ(escritura.word(2), 4);
+        EXPECT_EQ(lectura.address, 1);
+        EXPECT_EQ(lectura.function, 3);
+        EXPECT_EQ(lectura.word(0), 60);
+        EXPECT_EQ(lectura.word(2), 4);
+        return escritura.written();
+    }
+    // The device clock as the panel shows it: second, minute, hour, day and
+    // month as BCD bytes, then the year; -1 for a field that shows nothing.
+    std::vector<int> reloj_mostrado() {
+        std::vector<int> v;
+        for (int control :
+             {CONFIG_SECOND, CONFIG_MINUTE, CONFIG_HOUR, CONFIG_DAY, CONFIG_MONTH, CONFIG_YEAR}) {
+            int x = -1;
+            const int r = GetCtrlVal(panel_salidas, control, x);
+            EXPECT_TRUE(r == 0 || r == UIE_NO_VALUE) << "control " << control;
+            v.push_back(r == 0 ? x : -1);
+        }
+        return v;
     }
 
     void confirmado() {
@@ -103,13 +128,59 @@ TEST_F(RelojTest, SynchronisesWithThePcClock) {
         EXPECT_EQ(bytes_enviados(), c.esperados);
         confirmado();
     }
-    // The clock is not read back: the device-clock controls keep what they held.
-    int hora = 0, anio = 0;
-    GetCtrlVal(panel_salidas, CONFIG_HOUR, hora);
-    GetCtrlVal(panel_salidas, CONFIG_YEAR, anio);
-    EXPECT_EQ(hora, 0x11);
-    EXPECT_EQ(anio, 2030);
-    EXPECT_EQ(server.requests().size(), 3u);
+    // The fields show the clock the device now has, not what they held.
+    EXPECT_EQ(reloj_mostrado(), (std::vector<int>{0x00, 0x00, 0x00, 0x01, 0x01, 2024}));
+    EXPECT_EQ(server.requests().size(), 6u);
+}
+
+// After a write the fields show the clock as the device reports it, even
+// where that is not what was sent (it ran on, or took the date its own
+// way); a read-back that fails leaves them showing nothing, after the
+// write's confirmation.
+TEST_F(RelojTest, AfterAWriteTheFieldsShowTheClockTheDeviceReports) {
+    // Registers 60-63 holding 14:00:59 on Thursday 26 December 2024.
+    const std::pair<int, uint16_t> registros[] = {
+        {60, 0x5900}, {61, 0x1404}, {62, 0x2612}, {63, 0x2400}};
+    const std::vector<int> del_equipo = {0x59, 0x00, 0x14, 0x26, 0x12, 2024};
+    const std::vector<int> nada(6, -1);
+    const struct {
+        int boton;
+        bool relee; // the read-back is answered
+        std::vector<int> mostrado;
+    } casos[] = {
+        {CONFIG_SEND_CLOCK, true, del_equipo},
+        {CONFIG_SYNC, true, del_equipo},
+        {CONFIG_SEND_CLOCK, false, nada},
+        {CONFIG_SYNC, false, nada},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(testing::Message() << "button " << c.boton << (c.relee ? "" : ", no answer"));
+        teclear(0x13, 0x45, 0x07, 0x25, 0x12, 2024);
+        popups.clear();
+        server.clearRequests();
+        // Between the write and the read the device's clock moves on, or the
+        // device stops answering.
+        platform::setDelayHook([this, &registros, relee = c.relee](double s) {
+            pauses.push_back(s);
+            if (server.requests().size() != 1) return 0.0;
+            if (relee) {
+                for (const auto& [reg, v] : registros)
+                    model.setReg(reg, v);
+            } else {
+                slave.setFault(sim::Fault::Exception, 1);
+            }
+            return 0.0;
+        });
+
+        EXPECT_EQ(commit(panel_salidas, c.boton), 0);
+        EXPECT_EQ(server.requests().size(), 2u);
+        EXPECT_EQ(reloj_mostrado(), c.mostrado);
+        ASSERT_EQ(popups.size(), c.relee ? 1u : 2u);
+        EXPECT_EQ(popups[0].message, texto_etiqueta(260) + " Ok") << "the write was done";
+        if (!c.relee) {
+            EXPECT_EQ(noAnswerPopups(), 1);
+        }
+    }
 }
 
 TEST_F(RelojTest, AFailedWriteShowsTheErrorPopupOnly) {
@@ -118,10 +189,12 @@ TEST_F(RelojTest, AFailedWriteShowsTheErrorPopupOnly) {
             SCOPED_TRACE(testing::Message()
                          << "button " << boton << ", fault " << static_cast<int>(fallo));
             popups.clear();
+            server.clearRequests();
             slave.setFault(fallo, 1);
             EXPECT_EQ(commit(panel_salidas, boton), 0);
             EXPECT_EQ(noAnswerPopups(), 1);
             EXPECT_EQ(popups.size(), 1u);
+            EXPECT_EQ(server.requests().size(), 1u) << "nothing is read after a failed write";
         }
     }
 }

@@ -79,6 +79,7 @@ const Addressed kControls[] = {
     CTRL(CONFIG, CONFIG_EXIT, "salida_configura"),
     CTRL(CONFIG, CONFIG_CLOCK_TIMER, "timer_hora"),
     CTRL(CONFIG, CONFIG_NOTE, ""),
+    CTRL(CONFIG, CONFIG_READ_AGAIN, "releer_configuracion"),
 
     CTRL(MEASURE, MEASURE_REG_18, ""),
     CTRL(MEASURE, MEASURE_REG_16, ""),
@@ -464,17 +465,22 @@ TEST_F(Resources, LabelsTheProgramSetsNameTheirControls) {
         int panel;
         int id;
     } rows[] = {
-        {MAIN, MAIN_CONFIG},         {MAIN, MAIN_READINGS},    {MAIN, MAIN_TARIFF},
-        {MAIN, MAIN_PORT},           {MAIN, MAIN_ID},          {MAIN, MAIN_BAUD},
-        {MAIN, MAIN_LINK},           {MAIN, MAIN_IP},          {MAIN, MAIN_TCP_PORT},
-        {CONFIG, CONFIG_ID},         {CONFIG, CONFIG_SEND_ID}, {CONFIG, CONFIG_BAUD},
-        {CONFIG, CONFIG_SEND_BD},    {CONFIG, CONFIG_YEAR},    {CONFIG, CONFIG_HOUR},
-        {CONFIG, CONFIG_SEND_CLOCK}, {CONFIG, CONFIG_PC_YEAR}, {CONFIG, CONFIG_PC_HOUR},
-        {CONFIG, CONFIG_SERIAL},     {CONFIG, CONFIG_SEND_SO}, {CONFIG, CONFIG_SYNC},
-        {CONFIG, CONFIG_SO},         {MEASURE, MEASURE_STOP},  {TARIFF, TARIFF_MODE},
-        {TARIFF, TARIFF_PROFILE},    {TARIFF, TARIFF_RATE},    {TARIFF, TARIFF_TABLE},
-        {TARIFF, TARIFF_SEND},       {TARIFF, TARIFF_READ},    {TARIFF, TARIFF_CLEAR},
-        {TARIFF, TARIFF_WEEKEND},
+        {MAIN, MAIN_CONFIG},      {MAIN, MAIN_READINGS},
+        {MAIN, MAIN_TARIFF},      {MAIN, MAIN_PORT},
+        {MAIN, MAIN_ID},          {MAIN, MAIN_BAUD},
+        {MAIN, MAIN_LINK},        {MAIN, MAIN_IP},
+        {MAIN, MAIN_TCP_PORT},    {CONFIG, CONFIG_ID},
+        {CONFIG, CONFIG_SEND_ID}, {CONFIG, CONFIG_BAUD},
+        {CONFIG, CONFIG_SEND_BD}, {CONFIG, CONFIG_YEAR},
+        {CONFIG, CONFIG_HOUR},    {CONFIG, CONFIG_SEND_CLOCK},
+        {CONFIG, CONFIG_PC_YEAR}, {CONFIG, CONFIG_PC_HOUR},
+        {CONFIG, CONFIG_SERIAL},  {CONFIG, CONFIG_SEND_SO},
+        {CONFIG, CONFIG_SYNC},    {CONFIG, CONFIG_SO},
+        {MEASURE, MEASURE_STOP},  {TARIFF, TARIFF_MODE},
+        {TARIFF, TARIFF_PROFILE}, {TARIFF, TARIFF_RATE},
+        {TARIFF, TARIFF_TABLE},   {TARIFF, TARIFF_SEND},
+        {TARIFF, TARIFF_READ},    {TARIFF, TARIFF_CLEAR},
+        {TARIFF, TARIFF_WEEKEND}, {CONFIG, CONFIG_READ_AGAIN},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(widget(r.panel, r.id) ? widget(r.panel, r.id)->objectName().toStdString()
@@ -639,7 +645,8 @@ TEST_F(Resources, TimersStartAsTheirPanelIsLoaded) {
     }
 }
 
-// Clearing rewrites only the fields: column 1 must already number the bands.
+// Column 1 numbers the eight rows a band list can fill; their fields show
+// nothing until a band is put there (a 0 would read as midnight, tariff 0).
 TEST_F(Resources, TariffTableNumbersItsEightBands) {
     const int p = panel(TARIFF);
     for (int row = 1; row <= 8; ++row) {
@@ -649,8 +656,7 @@ TEST_F(Resources, TariffTableNumbersItsEightBands) {
         EXPECT_EQ(band, row);
         for (int column = 2; column <= 4; ++column) {
             int field = -1;
-            EXPECT_EQ(GetTableCellVal(p, TARIFF_TABLE, Point{column, row}, field), 0);
-            EXPECT_EQ(field, 0);
+            EXPECT_EQ(GetTableCellVal(p, TARIFF_TABLE, Point{column, row}, field), UIE_NO_VALUE);
         }
     }
     int mode = -1;
@@ -690,7 +696,7 @@ TEST_F(Resources, MenuBarHasTheLanguageToolsAndInformationMenus) {
 // ---- language.ini --------------------------------------------------------
 
 // The highest entry the file holds: every key up to it is present.
-constexpr int kHighestEntry = 719;
+constexpr int kHighestEntry = 725;
 
 std::string languageFilePath() {
     std::string dir;

@@ -47,6 +47,10 @@ class TariffPanelTest : public TariffFixture {
         EXPECT_EQ(estado_perfil, 0);
         EXPECT_EQ(tramo, 0);
         EXPECT_EQ(rowsInUse(), 0);
+        // No band and no profile: nothing that would read as one (a row of
+        // zeros is midnight, tariff 0).
+        expectTable({});
+        EXPECT_EQ(profileShown(), std::nullopt);
     }
 
     bool mainPanelVisible() {
@@ -81,10 +85,6 @@ TEST_F(TariffPanelTest, ReopeningAfterSeasonModeStartsAfreshAndKeepsTheStore) {
 
     ASSERT_EQ(openPanel(), 0);
     expectOpeningTexts();
-    for (int r = 1; r <= MAX_TRAMOS; ++r) {
-        SCOPED_TRACE(r);
-        EXPECT_EQ(row(r), Tramo{});
-    }
     // The store keeps what was entered; only the first `tramo` bands count.
     EXPECT_EQ(tramo_guardado(0), (Tramo{3, 1, 2}));
     EXPECT_EQ(tramo_guardado(1), (Tramo{8, 30, 2}));
@@ -117,7 +117,7 @@ TEST_F(TariffPanelTest, CallbacksActOnTheCommitEventOnly) {
     ASSERT_EQ(openPanel(), 0);
     addBand(6, 0, 1);
     const int panel = panel_salidas;
-    const std::vector<Tramo> shown = tableRows();
+    const auto shown = tableRows();
     server.clearRequests();
     popups.clear();
     for (CtrlCallbackPtr cb : {tarifa, salida_tarifa, cargaperfil, limpiaperfil, enviaperfil,

@@ -119,6 +119,7 @@ TEST_F(SeasonTest, ConfirmedChangesSetTheModesTextsAndRangesAndRestartTheCount) 
     SetCtrlVal(panel_salidas, TARIFF_PROFILE, 2);
     addBand(6, 0, 1);
     addBand(20, 45, 3); // inputs left away from the season defaults
+    ASSERT_EQ(profileShown(), 2);
 
     flipMode(1, 1);
     ASSERT_EQ(popups.size(), 1u);
@@ -138,20 +139,24 @@ TEST_F(SeasonTest, ConfirmedChangesSetTheModesTextsAndRangesAndRestartTheCount) 
     EXPECT_EQ(tramo, 0);
     EXPECT_EQ(rowsInUse(), 0);
     expectShown(seasonMode());
-    // The day profile's rows stay in the table and the store until overwritten.
-    EXPECT_EQ(row(1), (Tramo{6, 0, 1}));
-    EXPECT_EQ(row(2), (Tramo{20, 45, 3}));
+    // The day profile's rows would read as seasons under the new headings
+    // ("Month 20, Day 45"): the table starts empty, and names no profile.
+    // The store keeps them; only the bands counted from now on are sent.
+    expectTable({});
+    EXPECT_EQ(profileShown(), std::nullopt);
     EXPECT_EQ(tramo_guardado(1), (Tramo{20, 45, 3}));
 
     addBand(12, 31, 8); // the top of every season range
-    EXPECT_EQ(row(1), (Tramo{12, 31, 8}));
-    EXPECT_EQ(row(2), (Tramo{20, 45, 3}));
+    expectTable({{12, 31, 8}});
+    EXPECT_EQ(profileShown(), std::nullopt) << "the season table is no day profile";
 
     flipMode(0, 1);
     EXPECT_EQ(estado_perfil, 0);
     EXPECT_EQ(tramo, 0);
     EXPECT_EQ(rowsInUse(), 0);
     expectShown(profileMode());
+    expectTable({});
+    EXPECT_EQ(profileShown(), std::nullopt);
 }
 
 TEST_F(SeasonTest, CancellingPutsTheSwitchBackAndChangesNothingElse) {
@@ -190,6 +195,7 @@ TEST_F(SeasonTest, SeasonTableGoesToRegister864WhateverTheProfileSelector) {
     EXPECT_EQ(block(profileRegister(5)), profile5);
     EXPECT_TRUE(confirmed(405));
     EXPECT_EQ(perfil, 0);
+    EXPECT_EQ(profileShown(), std::nullopt);
 
     setBlockBytes(864, {0x01, 0x01, 0x03, 0x06, 0x21, 0x08});
     SetCtrlVal(panel_salidas, TARIFF_PROFILE, 7);
@@ -197,8 +203,8 @@ TEST_F(SeasonTest, SeasonTableGoesToRegister864WhateverTheProfileSelector) {
     EXPECT_EQ(lastRequest(), (Request{3, 864, 12}));
     EXPECT_EQ(perfil, 0);
     EXPECT_EQ(tramo, 2);
-    EXPECT_EQ(row(1), (Tramo{1, 1, 3}));
-    EXPECT_EQ(row(2), (Tramo{6, 21, 8}));
+    expectTable({{1, 1, 3}, {6, 21, 8}});
+    EXPECT_EQ(profileShown(), std::nullopt);
 }
 
 // A failed read of the season table leaves nothing to send as if read: Send

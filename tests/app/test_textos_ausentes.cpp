@@ -9,7 +9,8 @@ namespace {
 class TextosAusentes : public TariffFixture {
   protected:
     // Runs every command that ends in a popup: errors, confirmations and the
-    // three questions (answered with their last button).
+    // questions (answered with their last button, but for the new identity's
+    // first, answered Send so that the offer to follow it comes too).
     void mostrar_todos() {
         openSerialLink();
         slave.setFault(sim::Fault::Exception, 1);
@@ -17,6 +18,12 @@ class TextosAusentes : public TariffFixture {
         commit(panel_salidas, CONFIG_EXIT);
         commit(panel_principal, MAIN_CONFIG);
         commit(panel_salidas, CONFIG_SEND_ID);
+        SetCtrlVal(panel_salidas, CONFIG_ID, 5);
+        answers.push_back({2, ""});
+        commit(panel_salidas, CONFIG_SEND_ID); // the new identity's question
+        answers.push_back({1, ""});
+        answers.push_back({2, ""});
+        commit(panel_salidas, CONFIG_SEND_ID); // ... sent, and the offer to follow it
         commit(panel_salidas, CONFIG_SEND_SO);
         commit(panel_salidas, CONFIG_SYNC);
         SetCtrlVal(panel_salidas, CONFIG_BAUD, 38400);
@@ -32,7 +39,7 @@ class TextosAusentes : public TariffFixture {
     }
 
     void comprobar() {
-        ASSERT_EQ(popups.size(), 8u);
+        ASSERT_EQ(popups.size(), 11u);
         int preguntas = 0;
         for (const auto& p : popups) {
             SCOPED_TRACE(p.title + " / " + p.message);
@@ -46,7 +53,7 @@ class TextosAusentes : public TariffFixture {
                 EXPECT_EQ(p.buttons.size(), 2u);
             }
         }
-        EXPECT_EQ(preguntas, 2);
+        EXPECT_EQ(preguntas, 5);
         EXPECT_EQ(model.reg(3), 9600) << "Cancel sent no rate";
     }
 };

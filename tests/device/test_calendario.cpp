@@ -5,7 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
+
+// A position prints as the panel would name it, in failure messages.
+inline void PrintTo(const PosicionCalendario& p, std::ostream* os) {
+    *os << "{profile " << p.perfil << ", band " << p.tramo << ", season " << p.temporada << "}";
+}
 
 namespace {
 
@@ -46,29 +52,60 @@ TEST(Calendario, RangesAreCheckedInFileOrder) {
         void (*cambia)(Calendario&);
         CausaCalendario causa;
         const char* lugar;
+        PosicionCalendario posicion; // as the panel counts: from 1
     };
     const Caso casos[] = {
-        {"hour 24", [](Calendario& c) { c.perfiles[0][1].primero = 24; }, CausaCalendario::Hora,
-         "profiles[0].bands[1].start"},
-        {"minute 60", [](Calendario& c) { c.perfiles[0][2].segundo = 60; }, CausaCalendario::Hora,
-         "profiles[0].bands[2].start"},
-        {"tariff 5", [](Calendario& c) { c.perfiles[7][0].tercero = 5; },
-         CausaCalendario::FueraDeRango, "profiles[7].bands[0].tariff"},
+        {"hour 24",
+         [](Calendario& c) { c.perfiles[0][1].primero = 24; },
+         CausaCalendario::Hora,
+         "profiles[0].bands[1].start",
+         {.perfil = 1, .tramo = 2}},
+        {"minute 60",
+         [](Calendario& c) { c.perfiles[0][2].segundo = 60; },
+         CausaCalendario::Hora,
+         "profiles[0].bands[2].start",
+         {.perfil = 1, .tramo = 3}},
+        {"tariff 5",
+         [](Calendario& c) { c.perfiles[7][0].tercero = 5; },
+         CausaCalendario::FueraDeRango,
+         "profiles[7].bands[0].tariff",
+         {.perfil = 8, .tramo = 1}},
         {"nine bands",
          [](Calendario& c) {
              c.perfiles[2].assign(9, {1, 0, 1});
          },
-         CausaCalendario::Cantidad, "profiles[2].bands"},
+         CausaCalendario::Cantidad,
+         "profiles[2].bands",
+         {.perfil = 3}},
         {"31 April",
          [](Calendario& c) {
              c.temporadas[1] = {4, 31, 1};
          },
-         CausaCalendario::Fecha, "seasons[1].start"},
-        {"month 13", [](Calendario& c) { c.temporadas[0].primero = 13; }, CausaCalendario::Fecha,
-         "seasons[0].start"},
-        {"season profile 9", [](Calendario& c) { c.temporadas[0].tercero = 9; },
-         CausaCalendario::FueraDeRango, "seasons[0].profile"},
-        {"weekend 9", [](Calendario& c) { c.finde = 9; }, CausaCalendario::FueraDeRango, "weekend"},
+         CausaCalendario::Fecha,
+         "seasons[1].start",
+         {.temporada = 2}},
+        {"month 13",
+         [](Calendario& c) { c.temporadas[0].primero = 13; },
+         CausaCalendario::Fecha,
+         "seasons[0].start",
+         {.temporada = 1}},
+        {"season profile 9",
+         [](Calendario& c) { c.temporadas[0].tercero = 9; },
+         CausaCalendario::FueraDeRango,
+         "seasons[0].profile",
+         {.temporada = 1}},
+        {"nine seasons",
+         [](Calendario& c) {
+             c.temporadas.assign(9, {1, 1, 1});
+         },
+         CausaCalendario::Cantidad,
+         "seasons",
+         {}},
+        {"weekend 9",
+         [](Calendario& c) { c.finde = 9; },
+         CausaCalendario::FueraDeRango,
+         "weekend",
+         {}},
     };
     EXPECT_FALSE(validar_calendario(ejemplo()));
     Calendario bisiesto = ejemplo();
@@ -83,6 +120,7 @@ TEST(Calendario, RangesAreCheckedInFileOrder) {
         ASSERT_TRUE(e);
         EXPECT_EQ(e->causa, caso.causa);
         EXPECT_EQ(e->lugar, caso.lugar);
+        EXPECT_EQ(e->posicion, caso.posicion);
     }
 }
 

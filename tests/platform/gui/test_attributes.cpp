@@ -216,12 +216,31 @@ TEST_F(GuiTest, TableCellsColumnLabelsAndRowsInUse) {
         EXPECT_EQ(back, c.value);
         EXPECT_EQ(table->item(c.at.y - 1, c.at.x - 1)->text(), QString::number(c.value));
     }
-    int empty = -1;
-    EXPECT_EQ(GetTableCellVal(panel, TABLE, {2, 2}, empty), 0);
-    EXPECT_EQ(empty, 0);
+    // A cell never set, or emptied, shows nothing and holds no value; a 0 it
+    // gave instead would pass for a value. Its looks stay.
+    table->item(0, 1)->setTextAlignment(Qt::AlignRight);
+    EXPECT_EQ(ClearTableCellVal(panel, TABLE, {2, 1}), 0);
+    EXPECT_EQ(ClearTableCellVal(panel, TABLE, {3, 2}), 0); // never set: nothing to empty
+    for (Point blank : {Point{2, 2}, Point{2, 1}, Point{3, 2}}) {
+        SCOPED_TRACE(::testing::Message() << "column " << blank.x << " row " << blank.y);
+        int value = -1;
+        EXPECT_EQ(GetTableCellVal(panel, TABLE, blank, value), UIE_NO_VALUE);
+        EXPECT_EQ(value, -1);
+    }
+    EXPECT_EQ(table->item(0, 1)->text(), "");
+    EXPECT_EQ(table->item(0, 1)->textAlignment(), Qt::AlignRight);
+    int first = 0;
+    EXPECT_EQ(GetTableCellVal(panel, TABLE, {1, 1}, first), 0) << "its neighbour keeps its value";
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(SetTableCellVal(panel, TABLE, {2, 1}, 0), 0);
+    EXPECT_EQ(GetTableCellVal(panel, TABLE, {2, 1}, first), 0);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(table->item(0, 1)->text(), "0");
     for (Point outside : {Point{0, 1}, Point{4, 1}, Point{1, 0}, Point{1, 5}}) {
         EXPECT_EQ(SetTableCellVal(panel, TABLE, outside, 1), UIE_BAD_ATTRIBUTE);
+        EXPECT_EQ(ClearTableCellVal(panel, TABLE, outside), UIE_BAD_ATTRIBUTE);
     }
+    EXPECT_EQ(ClearTableCellVal(panel, HOUR, {1, 1}), UIE_BAD_ATTRIBUTE) << "not a table";
 
     std::string label;
     EXPECT_EQ(GetTableColumnAttribute(panel, TABLE, 2, ATTR_LABEL_TEXT, label), 0);
