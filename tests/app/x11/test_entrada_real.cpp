@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "app/monitor.h"
+#include "i18n/textos.h"
 #include "link/transaccion.h"
 #include "tests/app/app_fixture.h"
 #include "tests/common/entrada_x.h"
@@ -208,7 +209,8 @@ TEST_F(EntradaRealTest, NothingIsWrittenAfterAReadThatFailed) {
     }
 }
 
-// Stop and Exit pressed on every road in the middle of a measurement
+// Stop and Exit pressed on every road (pointer, Space, Return, accessible
+// press) in the middle of a measurement
 // exchange, over the serial line and Modbus TCP, with the traffic monitor
 // open: the button shows the press waiting, and it acts once the exchange
 // under way has ended, whether the device answered late or not at all.
@@ -234,7 +236,6 @@ TEST_F(EntradaRealTest, StopAndExitActOnceTheExchangeUnderWayEnds) {
         for (const auto& dispositivo : dispositivos) {
             for (const auto& boton : botones) {
                 for (const auto& camino : CAMINOS) {
-                    if (camino.camino == Camino::Intro) continue; // Space is the key road here
                     SCOPED_TRACE(std::string(dispositivo.nombre) + ", " + boton.nombre + ", " +
                                  camino.nombre);
                     slave.setFault(sim::Fault::None);
@@ -329,6 +330,51 @@ TEST_F(EntradaRealTest, AClickSlidOffStopIsNoPress) {
     slave.setFault(sim::Fault::None);
     commit(panel, MEASURE_EXIT);
     EXPECT_EQ(panel_salidas, 0);
+}
+
+// At rest, through the X server's keyboard: Return and keypad Enter press the
+// focused button, Alt and its access key press it from anywhere on the
+// panel, and F10 opens the menu bar's first menu.
+TEST_F(EntradaRealTest, KeysAtRestPressTheFocusedButtonItsAccessKeyAndOpenTheMenu) {
+    const int menu = LoadMenuBar(panel_principal, "plova.uir", MENUBAR);
+    ASSERT_GT(menu, 0);
+    QWidget* salir = platform::controlWidget(panel_principal, MAIN_EXIT);
+    const struct {
+        const char* nombre;
+        std::function<void()> pulsar;
+    } filas[] = {
+        {"Return on the focused button",
+         [&] {
+             x.enfocar(salir);
+             x.tecla(XK_Return);
+         }},
+        {"keypad Enter on the focused button",
+         [&] {
+             x.enfocar(salir);
+             x.tecla(XK_KP_Enter);
+         }},
+        {"Alt and the access key",
+         [&] {
+             x.enfocar(platform::controlWidget(panel_principal, MAIN_ID));
+             x.tecla(XK_x, true);
+         }},
+    };
+    for (const auto& fila : filas) {
+        SCOPED_TRACE(fila.nombre);
+        popups.clear();
+        answers = {{2, ""}}; // No: the program goes on
+        fila.pulsar();
+        ASSERT_TRUE(esperar([this] { return !popups.empty(); }, 5000)) << "the key pressed nothing";
+        EXPECT_EQ(popups[0].title, texto_etiqueta(TXT_FINAL));
+        EXPECT_GT(panel_principal, 0);
+    }
+
+    x.enfocar(platform::controlWidget(panel_principal, MAIN_ID));
+    x.tecla(XK_F10);
+    EXPECT_TRUE(esperar([] { return QApplication::activePopupWidget() != nullptr; }, 5000))
+        << "F10 opened no menu";
+    x.tecla(XK_Escape);
+    EXPECT_TRUE(esperar([] { return QApplication::activePopupWidget() == nullptr; }, 5000));
 }
 
 } // namespace
