@@ -210,10 +210,10 @@ TEST_F(EntradaRealTest, NothingIsWrittenAfterAReadThatFailed) {
 }
 
 // Stop and Exit pressed on every road (pointer, Space, Return, accessible
-// press) in the middle of a measurement
-// exchange, over the serial line and Modbus TCP, with the traffic monitor
-// open: the button shows the press waiting, and it acts once the exchange
-// under way has ended, whether the device answered late or not at all.
+// press) in the middle of a measurement exchange, over the serial line and
+// Modbus TCP, with the traffic monitor open: the button shows the press
+// waiting, and it acts once the exchange under way has ended, whether the
+// device answered late or not at all.
 TEST_F(EntradaRealTest, StopAndExitActOnceTheExchangeUnderWayEnds) {
     abrirMonitor();
     const struct {
