@@ -2,9 +2,11 @@
 // commit, how a switch and a floating-point numeric show their value, how a
 // table greys its unused rows, how a timer ticks, and the accessible names.
 #include "platform/ui_internal.h"
+#include "platform/ui_list_box.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListView>
 #include <QLocale>
 #include <QPushButton>
 #include <QSpinBox>
@@ -216,9 +218,11 @@ void wireControl(int panel, Control& c) {
         setTimerState(c, c.interval, c.enabled);
         break;
     }
+    case Kind::ListBox:
+        new LineList(static_cast<QListView*>(w)); // the view owns it
+        break;
     case Kind::Text:
     case Kind::Table:
-    case Kind::ListBox:
     case Kind::Progress:
         break;
     }

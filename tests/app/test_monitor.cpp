@@ -15,15 +15,18 @@
 #include "tests/app/app_fixture.h"
 #include "tests/common/espera.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QAction>
 #include <QFile>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QStyledItemDelegate>
 #include <QTest>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -292,6 +295,69 @@ TEST_F(MonitorTest, KeepsTheLastLinesOnly) {
     EXPECT_TRUE(v.front().find(", values 3,") != std::string::npos) << v.front();
     EXPECT_TRUE(v.back().find(", values " + std::to_string(total - 1) + ",") != std::string::npos)
         << v.back();
+}
+
+// Stands in front of a view's delegate and notes every row the view asks
+// the size of or paints.
+class FilasTocadas : public QStyledItemDelegate {
+  public:
+    FilasTocadas(QAbstractItemDelegate* propio, QObject* padre)
+        : QStyledItemDelegate(padre), propio_(propio) {}
+    QSize sizeHint(const QStyleOptionViewItem& o, const QModelIndex& i) const override {
+        filas.insert(i.row());
+        return propio_->sizeHint(o, i);
+    }
+    void paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) const override {
+        filas.insert(i.row());
+        propio_->paint(p, o, i);
+    }
+    mutable std::set<int> filas;
+
+  private:
+    QAbstractItemDelegate* propio_;
+};
+
+// A line added costs the same however many the list holds: the window
+// measures and paints the rows in sight, not every row it lists, when the
+// list is nearly full and when each line drops the oldest.
+TEST_F(MonitorTest, ALineAddedTouchesOnlyTheRowsInSight) {
+    abrir();
+    auto* vista =
+        qobject_cast<QAbstractItemView*>(platform::controlWidget(panel_monitor, MONITOR_LIST));
+    ASSERT_NE(vista, nullptr);
+    auto* tocadas = new FilasTocadas(vista->itemDelegate(), vista);
+    vista->setItemDelegate(tocadas);
+    std::vector<uint8_t> trama = {1, 6, 0, 0, 0, 0, 0, 0};
+    int anotadas = 0;
+    const auto anotar = [&](int n) {
+        for (int k = 0; k < n; ++k, ++anotadas) {
+            trama[4] = static_cast<uint8_t>(anotadas >> 8);
+            trama[5] = static_cast<uint8_t>(anotadas & 0xFF);
+            observador_enlace(AvisoEnlace{SucesoEnlace::Enviada, Entramado::Rtu, trama, 0});
+        }
+    };
+    // The window shows the line just added, and has dealt with it.
+    const auto mostrada = [&] {
+        const QString valor = QString(", values %1,").arg(anotadas - 1);
+        const bool al_dia = esperar([&] {
+            const int filas = vista->model()->rowCount();
+            return filas > 0 &&
+                   vista->model()->index(filas - 1, 0).data().toString().contains(valor);
+        });
+        plova_test::asentar(300);
+        return al_dia;
+    };
+    for (const int antes : {4900, static_cast<int>(MAX_LINEAS_MONITOR)}) {
+        SCOPED_TRACE(antes);
+        anotar(antes - anotadas);
+        ASSERT_TRUE(mostrada());
+        tocadas->filas.clear();
+        anotar(2);
+        ASSERT_TRUE(mostrada());
+        EXPECT_EQ(vista->model()->rowCount(),
+                  std::min(antes + 2, static_cast<int>(MAX_LINEAS_MONITOR)));
+        EXPECT_LE(tocadas->filas.size(), 60u) << "rows measured or painted for two lines added";
+    }
 }
 
 // Closed, the link has no observer: an exchange leaves nothing behind, and
