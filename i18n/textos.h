@@ -172,6 +172,24 @@ inline constexpr int TXT_SIN_RESPUESTA_TRAS = 716;
 inline constexpr int TXT_CONEXION_CERRADA = 717;
 inline constexpr int TXT_FICHERO_NO_GUARDADO = 718; // then the path and the reason
 inline constexpr int TXT_FILTRO_TEXTO = 719;        // file filter of the monitor's Save
+inline constexpr int TXT_PALABRA_DE = 720;          // "5 of 9 bytes"
+inline constexpr int TXT_PALABRA_BYTES = 721;
+inline constexpr int TXT_ENLACE_ABIERTO = 722; // link events in the monitor
+inline constexpr int TXT_ENLACE_CERRADO = 723;
+inline constexpr int TXT_ENLACE_NO_ABIERTO = 724;
+inline constexpr int TXT_VALORES_HEX = 725; // the monitor's switch
+// Why the link could not be opened, after the path or address it names.
+inline constexpr int TXT_MOTIVO_NO_EXISTE = 726;
+inline constexpr int TXT_MOTIVO_PERMISO = 727;
+inline constexpr int TXT_MOTIVO_EN_USO = 728;
+inline constexpr int TXT_MOTIVO_AJUSTES = 729;
+inline constexpr int TXT_MOTIVO_NO_VALIDO = 730;
+inline constexpr int TXT_MOTIVO_RECHAZADA = 731;
+inline constexpr int TXT_MOTIVO_DESCONOCIDA = 732;
+inline constexpr int TXT_MOTIVO_SIN_RUTA = 733;
+inline constexpr int TXT_MOTIVO_TIEMPO = 734;
+inline constexpr int TXT_MOTIVO_MODULO = 735;
+inline constexpr int TXT_MOTIVO_OTRO = 736;
 
 // Every entry above, in the same order.
 inline constexpr std::array TEXTOS_USADOS = {
@@ -336,6 +354,23 @@ inline constexpr std::array TEXTOS_USADOS = {
     TXT_CONEXION_CERRADA,
     TXT_FICHERO_NO_GUARDADO,
     TXT_FILTRO_TEXTO,
+    TXT_PALABRA_DE,
+    TXT_PALABRA_BYTES,
+    TXT_ENLACE_ABIERTO,
+    TXT_ENLACE_CERRADO,
+    TXT_ENLACE_NO_ABIERTO,
+    TXT_VALORES_HEX,
+    TXT_MOTIVO_NO_EXISTE,
+    TXT_MOTIVO_PERMISO,
+    TXT_MOTIVO_EN_USO,
+    TXT_MOTIVO_AJUSTES,
+    TXT_MOTIVO_NO_VALIDO,
+    TXT_MOTIVO_RECHAZADA,
+    TXT_MOTIVO_DESCONOCIDA,
+    TXT_MOTIVO_SIN_RUTA,
+    TXT_MOTIVO_TIEMPO,
+    TXT_MOTIVO_MODULO,
+    TXT_MOTIVO_OTRO,
 };
 
 // Ascending, like the names above: a number listed twice does not compile.

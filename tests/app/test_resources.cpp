@@ -148,6 +148,7 @@ const Addressed kControls[] = {
     CTRL(MONITOR, MONITOR_CLOSE, "monitor_cerrar"),
     CTRL(MONITOR, MONITOR_DIRECTION, "monitor_filtro"),
     CTRL(MONITOR, MONITOR_FUNCTION, "monitor_filtro"),
+    CTRL(MONITOR, MONITOR_HEX, "monitor_hex"),
     CTRL(TARIFF, TARIFF_CALENDAR_TITLE, ""),
     CTRL(TARIFF, TARIFF_READ_ALL, "leer_calendario"),
     CTRL(TARIFF, TARIFF_SEND_ALL, "enviar_calendario"),
@@ -303,6 +304,7 @@ const std::pair<int, Numero> kNumeros[] = {
     {9, NUM(MONITOR_CLOSE, 6)},
     {9, NUM(MONITOR_DIRECTION, 7)},
     {9, NUM(MONITOR_FUNCTION, 8)},
+    {9, NUM(MONITOR_HEX, 9)},
     {5, NUM(TARIFF_CALENDAR_TITLE, 60)},
     {5, NUM(TARIFF_READ_ALL, 61)},
     {5, NUM(TARIFF_SEND_ALL, 62)},
@@ -685,7 +687,7 @@ TEST_F(Resources, MenuBarHasTheLanguageToolsAndInformationMenus) {
 // ---- language.ini --------------------------------------------------------
 
 // The highest entry the file holds: every key up to it is present.
-constexpr int kHighestEntry = 719;
+constexpr int kHighestEntry = 736;
 
 std::string languageFilePath() {
     std::string dir;
