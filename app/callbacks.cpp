@@ -46,6 +46,7 @@ void registrar_callbacks() {
         {"monitor_borrar", monitor_borrar},
         {"monitor_filtro", monitor_filtro},
         {"monitor_guardar", monitor_guardar},
+        {"monitor_hex", monitor_hex},
         {"leer_calendario", leer_calendario},
         {"enviar_calendario", enviar_calendario},
         {"comparar_calendario", comparar_calendario},

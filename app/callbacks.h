@@ -62,6 +62,7 @@ CtrlCallback monitor_pausa;
 CtrlCallback monitor_borrar;
 CtrlCallback monitor_filtro;
 CtrlCallback monitor_guardar;
+CtrlCallback monitor_hex;
 
 // Fills the platform's name -> callback table with all of the above.
 void registrar_callbacks();

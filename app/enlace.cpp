@@ -3,12 +3,15 @@
 #include "app/callbacks.h"
 #include "app/globales.h"
 #include "app/plova.h"
+#include "i18n/idioma.h"
+#include "i18n/textos.h"
 #include "link/puerto.h"
 #include "link/transaccion.h"
 #include "platform/ui.h"
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 int abierto = 0;
 std::string IP;
@@ -36,9 +39,13 @@ void abrir(int panel) {
     GetCtrlVal(panel, MAIN_TCP_PORT, TCP_Puerto);
     // The connection takes a 16-bit port; var_TCP_Puerto keeps what was typed.
     const int puerto_tcp = static_cast<int>(static_cast<unsigned>(TCP_Puerto) & 0xFFFFu);
-    if (Veko_Abrir_Puerto(Puerto, velocidad, BITS_DATOS, PARIDAD_PAR, BITS_PARADA, puerto_tcp, IP) <
-        0) {
-        MessagePopup("Error", "No se ha podido abrir el puerto");
+    platform::OpenFailure motivo;
+    if (Veko_Abrir_Puerto(Puerto, velocidad, BITS_DATOS, PARIDAD_PAR, BITS_PARADA, puerto_tcp, IP,
+                          &motivo) < 0) {
+        // The first line is the one operators know, in every language; the
+        // second says what was opened and why it failed, in theirs.
+        MessagePopup("Error", "No se ha podido abrir el puerto\n" +
+                                  describir_fallo_apertura(motivo, motivos_apertura()));
         return;
     }
     // Every number that opened the TCP link (99 and above, or negative) uses
@@ -60,6 +67,29 @@ void cerrar(int panel) {
 }
 
 } // namespace
+
+MotivosApertura motivos_apertura() {
+    using platform::OpenFailureKind;
+    const std::pair<OpenFailureKind, int> textos[] = {
+        {OpenFailureKind::NoSuchDevice, TXT_MOTIVO_NO_EXISTE},
+        {OpenFailureKind::PermissionDenied, TXT_MOTIVO_PERMISO},
+        {OpenFailureKind::InUse, TXT_MOTIVO_EN_USO},
+        {OpenFailureKind::SettingsRefused, TXT_MOTIVO_AJUSTES},
+        {OpenFailureKind::InvalidArgument, TXT_MOTIVO_NO_VALIDO},
+        {OpenFailureKind::ConnectionRefused, TXT_MOTIVO_RECHAZADA},
+        {OpenFailureKind::HostNotFound, TXT_MOTIVO_DESCONOCIDA},
+        {OpenFailureKind::NoRoute, TXT_MOTIVO_SIN_RUTA},
+        {OpenFailureKind::TimedOut, TXT_MOTIVO_TIEMPO},
+        {OpenFailureKind::Unavailable, TXT_MOTIVO_MODULO},
+        {OpenFailureKind::Other, TXT_MOTIVO_OTRO},
+    };
+    MotivosApertura motivos;
+    // A failure of no known kind reads as the system's error it is.
+    motivos.fill(texto_etiqueta(TXT_MOTIVO_OTRO));
+    for (const auto& [tipo, texto] : textos)
+        motivos[static_cast<size_t>(tipo)] = texto_etiqueta(texto);
+    return motivos;
+}
 
 bool velocidad_del_enlace(int baudios) {
     return std::find(std::begin(VELOCIDADES_ENLACE), std::end(VELOCIDADES_ENLACE), baudios) !=

@@ -2,6 +2,8 @@
 // fields and the open/close button (callbacks declared in app/callbacks.h).
 #pragma once
 
+#include "link/descripcion.h"
+
 #include <string>
 
 extern int abierto;    // 0 closed (at start), 1 open
@@ -11,6 +13,10 @@ extern int TCP_Puerto; // MAIN_TCP_PORT as copied at the last opening; -1 before
 // Records the endpoint the transaction uses in TCP mode: var_IP = ip,
 // var_TCP_Puerto = puerto_tcp (link/puerto.h).
 void SetTCPIP(const std::string& ip, int puerto_tcp);
+
+// The words for each reason the link fails to open, in the language shown
+// (text table), by platform::OpenFailureKind.
+MotivosApertura motivos_apertura();
 
 // True for the rates the link opens the serial line at, those MAIN_BAUD
 // offers: 1200, 2400, 4800 and 9600 baud.

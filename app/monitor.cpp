@@ -5,11 +5,15 @@
 // nothing.
 //
 // Pause stops the list moving; the lines that come meanwhile are still kept,
-// and Resume (or a new filter) shows them. Save writes the kept lines the
-// filter lets through, paused or not.
+// and Resume (or a new filter, or the hex switch) shows them. Save writes
+// the kept lines the filter lets through, paused or not, with the values as
+// the list shows them (decimal, or hex while "Values in hex" is on). The
+// link's opening, closing and failing to open are lines of their own, which
+// every filter lets through.
 #include "app/monitor.h"
 
 #include "app/callbacks.h"
+#include "app/enlace.h"
 #include "app/plova.h"
 #include "i18n/idioma.h"
 #include "i18n/textos.h"
@@ -45,8 +49,14 @@ constexpr int FUNCIONES[] = {3, 6, 16};
 
 struct Linea {
     std::string texto;
-    bool enviada = false; // a request; replies and events are the received side
-    int funcion = -1;     // the frame's, or for an event the request's
+    std::string texto_hex;   // with the values in hex; empty when it has none
+    bool enviada = false;    // a request; replies and events are the received side
+    int funcion = -1;        // the frame's, or for an event the request's
+    bool del_enlace = false; // the link opened, closed or failed to open
+
+    const std::string& mostrada(bool hex) const {
+        return hex && !texto_hex.empty() ? texto_hex : texto;
+    }
 };
 
 struct EstadoMonitor {
@@ -55,6 +65,7 @@ struct EstadoMonitor {
     Entramado entramado = Entramado::Rtu;
     Vocabulario vocabulario;
     bool pausado = false;
+    bool hex = false;
 };
 EstadoMonitor monitor_abierto;
 
@@ -64,15 +75,28 @@ std::string minuscula_inicial(std::string palabra) {
 }
 
 Vocabulario vocabulario_actual() {
-    return Vocabulario{
-        texto_etiqueta(TXT_PALABRA_IDENTIDAD), minuscula_inicial(texto_etiqueta(TXT_FUNCION)),
-        texto_etiqueta(TXT_PALABRA_REGISTRO),  texto_etiqueta(TXT_PALABRA_CANTIDAD),
-        texto_etiqueta(TXT_PALABRA_VALORES),   texto_etiqueta(TXT_PALABRA_TRANSACCION),
-        texto_etiqueta(TXT_PALABRA_EXCEPCION), texto_etiqueta(TXT_ERROR_CRC),
-        texto_etiqueta(TXT_TRAMA_INCOMPLETA),  texto_etiqueta(TXT_NO_RESPONDE),
-        texto_etiqueta(TXT_NO_ENVIADA),        texto_etiqueta(TXT_SIN_RESPUESTA_TRAS),
-        texto_etiqueta(TXT_CONEXION_CERRADA),
-    };
+    Vocabulario v;
+    v.identidad = texto_etiqueta(TXT_PALABRA_IDENTIDAD);
+    v.funcion = minuscula_inicial(texto_etiqueta(TXT_FUNCION));
+    v.registro = texto_etiqueta(TXT_PALABRA_REGISTRO);
+    v.cantidad = texto_etiqueta(TXT_PALABRA_CANTIDAD);
+    v.valores = texto_etiqueta(TXT_PALABRA_VALORES);
+    v.transaccion = texto_etiqueta(TXT_PALABRA_TRANSACCION);
+    v.excepcion = texto_etiqueta(TXT_PALABRA_EXCEPCION);
+    v.error_crc = texto_etiqueta(TXT_ERROR_CRC);
+    v.incompleta = texto_etiqueta(TXT_TRAMA_INCOMPLETA);
+    v.no_responde = texto_etiqueta(TXT_NO_RESPONDE);
+    v.no_enviada = texto_etiqueta(TXT_NO_ENVIADA);
+    v.sin_respuesta = texto_etiqueta(TXT_SIN_RESPUESTA_TRAS);
+    v.conexion_cerrada = texto_etiqueta(TXT_CONEXION_CERRADA);
+    v.de = texto_etiqueta(TXT_PALABRA_DE);
+    v.bytes = texto_etiqueta(TXT_PALABRA_BYTES);
+    v.enlace_abierto = texto_etiqueta(TXT_ENLACE_ABIERTO);
+    v.enlace_cerrado = texto_etiqueta(TXT_ENLACE_CERRADO);
+    v.enlace_no_abierto = texto_etiqueta(TXT_ENLACE_NO_ABIERTO);
+    v.baudios = minuscula_inicial(texto_etiqueta(TXT_BAUDIOS));
+    v.motivos = motivos_apertura();
+    return v;
 }
 
 // The PC's local time with milliseconds: "13:45:07.123".
@@ -101,6 +125,9 @@ std::string palabra_sentido(SucesoEnlace suceso) {
         return texto_etiqueta(TXT_TRAMA_DESCARTADA);
     case SucesoEnlace::SinRespuesta:
     case SucesoEnlace::Desconexion:
+    case SucesoEnlace::Abierto:
+    case SucesoEnlace::Cerrado:
+    case SucesoEnlace::NoAbierto:
         break;
     }
     return "";
@@ -115,6 +142,8 @@ std::string columna_sentido(const std::string& palabra) {
 }
 
 bool pasa_filtro(const Linea& l) {
+    // They frame the traffic, whatever part of it is looked at.
+    if (l.del_enlace) return true;
     int sentido = SENTIDO_TODOS, funcion = FUNCION_TODAS;
     GetCtrlVal(panel_monitor, MONITOR_DIRECTION, sentido);
     GetCtrlVal(panel_monitor, MONITOR_FUNCTION, funcion);
@@ -123,11 +152,12 @@ bool pasa_filtro(const Linea& l) {
     return funcion == FUNCION_TODAS || l.funcion == funcion;
 }
 
-// Lists every kept line the filter lets through.
+// Lists every kept line the filter lets through, as the values are shown.
 void mostrar_lineas() {
     ClearListCtrl(panel_monitor, MONITOR_LIST);
     for (const Linea& l : monitor_abierto.lineas)
-        if (pasa_filtro(l)) InsertListItem(panel_monitor, MONITOR_LIST, -1, l.texto, 0);
+        if (pasa_filtro(l))
+            InsertListItem(panel_monitor, MONITOR_LIST, -1, l.mostrada(monitor_abierto.hex), 0);
 }
 
 void guardar_linea(Linea linea) {
@@ -138,7 +168,8 @@ void guardar_linea(Linea linea) {
             DeleteListItem(panel_monitor, MONITOR_LIST, 0, 1);
         monitor_abierto.lineas.pop_front();
     }
-    if (visible) InsertListItem(panel_monitor, MONITOR_LIST, -1, linea.texto, 0);
+    if (visible)
+        InsertListItem(panel_monitor, MONITOR_LIST, -1, linea.mostrada(monitor_abierto.hex), 0);
     monitor_abierto.lineas.push_back(std::move(linea));
 }
 
@@ -155,10 +186,18 @@ void anotar(const AvisoEnlace& aviso) {
     const std::span<const uint8_t> previa = monitor_abierto.entramado == aviso.entramado
                                                 ? std::span<const uint8_t>(monitor_abierto.peticion)
                                                 : std::span<const uint8_t>();
-    const std::string hex = hex_trama(aviso.bytes);
-    linea.texto = hora_con_milisegundos() + "  " + columna_sentido(palabra_sentido(aviso.suceso)) +
-                  "  " + (hex.empty() ? "" : hex + "   ") +
-                  describir_aviso(aviso, previa, monitor_abierto.vocabulario);
+    linea.del_enlace = aviso.suceso == SucesoEnlace::Abierto ||
+                       aviso.suceso == SucesoEnlace::Cerrado ||
+                       aviso.suceso == SucesoEnlace::NoAbierto;
+    const std::string bytes = hex_trama(aviso.bytes);
+    const std::string principio = hora_con_milisegundos() + "  " +
+                                  columna_sentido(palabra_sentido(aviso.suceso)) + "  " +
+                                  (bytes.empty() ? "" : bytes + "   ");
+    const Vocabulario& v = monitor_abierto.vocabulario;
+    const std::string decimal = describir_aviso(aviso, previa, v, Base::Decimal);
+    const std::string hex = describir_aviso(aviso, previa, v, Base::Hex);
+    linea.texto = principio + decimal;
+    if (hex != decimal) linea.texto_hex = principio + hex;
     if (peticion) {
         monitor_abierto.peticion.assign(aviso.bytes.begin(), aviso.bytes.end());
         monitor_abierto.entramado = aviso.entramado;
@@ -201,6 +240,9 @@ void rotular_monitor() {
     SetCtrlAttribute(panel_monitor, MONITOR_CLEAR, ATTR_LABEL_TEXT, texto_boton(TXT_BORRAR_LISTA));
     SetCtrlAttribute(panel_monitor, MONITOR_SAVE, ATTR_LABEL_TEXT, texto_boton(TXT_GUARDAR));
     SetCtrlAttribute(panel_monitor, MONITOR_CLOSE, ATTR_LABEL_TEXT, texto_boton(TXT_CERRAR));
+    // A switch that says the same in both positions: pressed in, it is on.
+    for (int atributo : {ATTR_LABEL_TEXT, ATTR_ON_TEXT, ATTR_OFF_TEXT})
+        SetCtrlAttribute(panel_monitor, MONITOR_HEX, atributo, texto_etiqueta(TXT_VALORES_HEX));
     rotular_pausa();
     rellenar_anillo(MONITOR_DIRECTION, {{texto_etiqueta(TXT_TODOS), SENTIDO_TODOS},
                                         {texto_etiqueta(TXT_ENVIADAS), SENTIDO_ENVIADAS},
@@ -249,6 +291,15 @@ int monitor_borrar(int, int, int event, void*, int, int) {
     return 0;
 }
 
+int monitor_hex(int, int, int event, void*, int, int) {
+    if (event != EVENT_COMMIT) return 0;
+    int hex = 0;
+    GetCtrlVal(panel_monitor, MONITOR_HEX, hex);
+    monitor_abierto.hex = hex != 0;
+    mostrar_lineas(); // as a new filter does
+    return 0;
+}
+
 int monitor_filtro(int, int, int event, void*, int, int) {
     if (event != EVENT_COMMIT) return 0;
     mostrar_lineas();
@@ -269,7 +320,7 @@ int monitor_guardar(int, int, int event, void*, int, int) {
     if (panel_monitor <= 0) return 0;
     std::string contenido;
     for (const Linea& l : monitor_abierto.lineas)
-        if (pasa_filtro(l)) contenido += l.texto + '\n';
+        if (pasa_filtro(l)) contenido += l.mostrada(monitor_abierto.hex) + '\n';
     std::string motivo;
     if (WriteTextFileAtomically(ruta, contenido, motivo) != 0)
         MessagePopup(texto_etiqueta(TXT_ERROR),

@@ -136,6 +136,7 @@ constexpr int MONITOR_SAVE = 5;
 constexpr int MONITOR_CLOSE = 6;
 constexpr int MONITOR_DIRECTION = 7;
 constexpr int MONITOR_FUNCTION = 8;
+constexpr int MONITOR_HEX = 9;
 constexpr int TARIFF_CALENDAR_TITLE = 60;
 constexpr int TARIFF_READ_ALL = 61;
 constexpr int TARIFF_SEND_ALL = 62;

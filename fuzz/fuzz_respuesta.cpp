@@ -223,7 +223,14 @@ const Vocabulario vocabulario{"identity",
                               "does not answer the request",
                               "the request could not be sent",
                               "no answer after",
-                              "connection closed"};
+                              "connection closed",
+                              "of",
+                              "bytes",
+                              "link opened",
+                              "link closed",
+                              "the link could not be opened",
+                              "baud",
+                              {}};
 
 // Records the notice, and describes it as the monitor would, against the
 // request sent before it: whatever the device sent, a description comes of it.
@@ -232,8 +239,10 @@ void observar(const AvisoEnlace& a) {
     for (const Aviso& antes : avisos)
         if (antes.suceso == SucesoEnlace::Enviada) previa = antes.bytes;
     avisos.push_back({a.suceso, a.entramado, {a.bytes.begin(), a.bytes.end()}});
-    const std::string texto = describir_aviso(a, previa, vocabulario);
-    comprobar(a.bytes.empty() || !texto.empty(), "a frame is described");
+    for (const Base base : {Base::Decimal, Base::Hex}) {
+        const std::string texto = describir_aviso(a, previa, vocabulario, base);
+        comprobar(a.bytes.empty() || !texto.empty(), "a frame is described");
+    }
     comprobar(hex_trama(a.bytes).size() == (a.bytes.empty() ? 0 : 3 * a.bytes.size() - 1),
               "two hex digits a byte, spaces between");
 }
@@ -241,6 +250,24 @@ void observar(const AvisoEnlace& a) {
 size_t contar(SucesoEnlace s) {
     return static_cast<size_t>(
         std::count_if(avisos.begin(), avisos.end(), [s](const Aviso& a) { return a.suceso == s; }));
+}
+
+// The serial line reads a reply's first three bytes, then the rest its
+// function byte announces (the protocol's table); true when that rest was to
+// be read and did not all come, so that the time-out ended the read.
+bool resto_cortado(const Caso& c) {
+    const auto& f = c.flujo;
+    if (c.camino != RTU_SERIE || f.size() < CABECERA_RTU) return false;
+    const uint8_t funcion = f[1];
+    const long resto = funcion >= 0x80                                 ? 2
+                       : funcion == 5 || funcion == 6 || funcion == 16 ? 5
+                       : funcion == 14                                 ? esperada(c.peticion) - 3
+                       : funcion == 20                                 ? esperada(c.peticion) + 4
+                                                                       : f[2] + 2;
+    // A rest that would not fit the reply buffer with its check is not read.
+    if (resto < 0 || CABECERA_RTU + resto + LONGITUD_CRC > static_cast<long>(TAM_RECIBO))
+        return false;
+    return f.size() < CABECERA_RTU + static_cast<size_t>(resto);
 }
 
 // The monitor is told the request as written, the bytes dropped before it,
@@ -262,12 +289,12 @@ void comprobar_avisos(const Caso& c, int r, const std::vector<uint8_t>& salida,
     for (const Aviso& a : avisos)
         if (a.suceso == SucesoEnlace::Descartada)
             descartados.insert(descartados.end(), a.bytes.begin(), a.bytes.end());
-    // The serial line flushes what waits; a connection hands it over, and it is dropped.
-    comprobar(descartados == (c.camino == RTU_SERIE ? std::vector<uint8_t>{} : c.sobrantes),
-              "the bytes before the request are shown as dropped");
+    // What waits before the request is read (the serial line's queue before
+    // its flush, the connection's chunks) and shown as dropped.
+    comprobar(descartados == c.sobrantes, "the bytes before the request are shown as dropped");
 
-    const bool sin_respuesta =
-        c.camino == RTU_SERIE ? r == MODBUS_NO_ENVIADO : r == MODBUS_SIN_RESPUESTA;
+    const bool sin_respuesta = c.camino == RTU_SERIE ? r == MODBUS_NO_ENVIADO || resto_cortado(c)
+                                                     : r == MODBUS_SIN_RESPUESTA;
     comprobar(contar(SucesoEnlace::SinRespuesta) == (sin_respuesta ? 1u : 0u),
               "a time-out is told when the exchange gives up waiting");
     comprobar(contar(SucesoEnlace::Desconexion) == (r == MODBUS_DESCONECTADO ? 1u : 0u),

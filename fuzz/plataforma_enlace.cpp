@@ -1,6 +1,7 @@
 #include "fuzz/plataforma_enlace.h"
 
 #include "link/recepcion_tcp.h"
+#include "platform/open_failure.h"
 #include "platform/rs232.h"
 #include "platform/tcp.h"
 #include "platform/util.h"
@@ -140,6 +141,15 @@ int ProcessTCPEvents() {
     e.por_sondeo.push_back(e.leidos_respuesta);
     return 0;
 }
+
+namespace platform {
+std::string comDevicePath(int port) {
+    return "COM" + std::to_string(port);
+}
+OpenFailure lastOpenFailure() {
+    return {};
+}
+} // namespace platform
 
 // ---- pauses ----
 

@@ -194,6 +194,24 @@ inline constexpr int TXT_USAR_IDENTIDAD = 722;   // the offer, after "Identity O
 inline constexpr int TXT_USAR = 723;             // its buttons: "Use <new>" ...
 inline constexpr int TXT_MANTENER = 724;         // ... and "Keep <old>"
 inline constexpr int TXT_VOLVER_A_LEER = 725;    // the configuration panel's Read again
+inline constexpr int TXT_PALABRA_DE = 726;       // "5 of 9 bytes"
+inline constexpr int TXT_PALABRA_BYTES = 727;
+inline constexpr int TXT_ENLACE_ABIERTO = 728; // link events in the monitor
+inline constexpr int TXT_ENLACE_CERRADO = 729;
+inline constexpr int TXT_ENLACE_NO_ABIERTO = 730;
+inline constexpr int TXT_VALORES_HEX = 731; // the monitor's switch
+// Why the link could not be opened, after the path or address it names.
+inline constexpr int TXT_MOTIVO_NO_EXISTE = 732;
+inline constexpr int TXT_MOTIVO_PERMISO = 733;
+inline constexpr int TXT_MOTIVO_EN_USO = 734;
+inline constexpr int TXT_MOTIVO_AJUSTES = 735;
+inline constexpr int TXT_MOTIVO_NO_VALIDO = 736;
+inline constexpr int TXT_MOTIVO_RECHAZADA = 737;
+inline constexpr int TXT_MOTIVO_DESCONOCIDA = 738;
+inline constexpr int TXT_MOTIVO_SIN_RUTA = 739;
+inline constexpr int TXT_MOTIVO_TIEMPO = 740;
+inline constexpr int TXT_MOTIVO_MODULO = 741;
+inline constexpr int TXT_MOTIVO_OTRO = 742;
 
 // Every entry above, in the same order.
 inline constexpr std::array TEXTOS_USADOS = {
@@ -376,6 +394,23 @@ inline constexpr std::array TEXTOS_USADOS = {
     TXT_USAR,
     TXT_MANTENER,
     TXT_VOLVER_A_LEER,
+    TXT_PALABRA_DE,
+    TXT_PALABRA_BYTES,
+    TXT_ENLACE_ABIERTO,
+    TXT_ENLACE_CERRADO,
+    TXT_ENLACE_NO_ABIERTO,
+    TXT_VALORES_HEX,
+    TXT_MOTIVO_NO_EXISTE,
+    TXT_MOTIVO_PERMISO,
+    TXT_MOTIVO_EN_USO,
+    TXT_MOTIVO_AJUSTES,
+    TXT_MOTIVO_NO_VALIDO,
+    TXT_MOTIVO_RECHAZADA,
+    TXT_MOTIVO_DESCONOCIDA,
+    TXT_MOTIVO_SIN_RUTA,
+    TXT_MOTIVO_TIEMPO,
+    TXT_MOTIVO_MODULO,
+    TXT_MOTIVO_OTRO,
 };
 
 // Ascending, like the names above: a number listed twice does not compile.

@@ -1,7 +1,10 @@
 #include "link/puerto.h"
 
+#include "link/modbus.h"
+#include "link/observador.h"
 #include "link/recepcion_tcp.h"
 #include "link/transaccion.h"
+#include "link/traza.h"
 #include "platform/rs232.h"
 #include "platform/tcp.h"
 
@@ -23,34 +26,76 @@ namespace {
 
 constexpr int TAM_COLA = 4096;
 
-// The port number the open link was opened with, so that closing closes that
-// link even when the selected port has changed in between.
-std::optional<int> puerto_abierto;
+// The link that is open: its port number (so that closing closes that link
+// even when the selected port has changed in between), its TCP endpoint and
+// how its frames are laid out.
+struct EnlaceAbierto {
+    int puerto = 0;
+    std::string destino_tcp; // address:port
+    Entramado entramado = Entramado::Rtu;
+};
+std::optional<EnlaceAbierto> abierto_ahora;
+
+// What the link reaches: the COM port's device path (looked up only when
+// asked, so that no monitor costs the opening a settings read), or address:port.
+std::string destino(const EnlaceAbierto& enlace) {
+    return es_puerto_serie(enlace.puerto) ? platform::comDevicePath(enlace.puerto)
+                                          : enlace.destino_tcp;
+}
 
 } // namespace
 
 int Veko_Abrir_Puerto(int port, int baud, int dataBits, int parity, int stopBits, int tcpPort,
-                      const std::string& ip) {
+                      const std::string& ip, platform::OpenFailure* motivo) {
     int resultado = 0;
+    EnlaceAbierto enlace{port, {}, Entramado::Rtu};
     if (es_puerto_serie(port)) {
         resultado = OpenComConfig(port, "", baud, parity, dataBits, stopBits, TAM_COLA, TAM_COLA);
     } else {
         Contador_TCP = 1;
-        resultado = ConnectToTCPServer(&TCP_handle, static_cast<unsigned>(tcpPort) & 0xFFFF, ip,
-                                       Veko_TCP_Cliente, nullptr, 0);
+        const unsigned puerto_tcp = static_cast<unsigned>(tcpPort) & 0xFFFF;
+        resultado = ConnectToTCPServer(&TCP_handle, puerto_tcp, ip, Veko_TCP_Cliente, nullptr, 0);
+        enlace.destino_tcp = ip + ':' + std::to_string(puerto_tcp);
+        enlace.entramado = puerto_tcp == PUERTO_MODBUS_TCP ? Entramado::Mbap : Entramado::Rtu;
     }
-    if (resultado >= 0) puerto_abierto = port;
+    if (resultado >= 0) {
+        abierto_ahora = enlace;
+        if (observador_enlace) {
+            const std::string donde = destino(enlace);
+            AvisoEnlace aviso{SucesoEnlace::Abierto, enlace.entramado};
+            aviso.destino = donde;
+            aviso.baudios = es_puerto_serie(port) ? baud : 0;
+            avisar_observador(aviso);
+        }
+        return resultado;
+    }
+    if (motivo == nullptr && observador_enlace == nullptr) return resultado;
+    platform::OpenFailure fallo = platform::lastOpenFailure();
+    // Without the serial and TCP module nothing was reached: name what was meant.
+    if (fallo.target.empty()) fallo.target = destino(enlace);
+    AvisoEnlace aviso{SucesoEnlace::NoAbierto, enlace.entramado};
+    aviso.destino = fallo.target;
+    aviso.fallo = &fallo;
+    avisar_observador(aviso);
+    if (motivo) *motivo = std::move(fallo);
     return resultado;
 }
 
 int Veko_Cerrar_Puerto(int port) {
     (void)port; // the link opened is closed, whatever is selected now
-    if (!puerto_abierto) return 0;
-    if (es_puerto_serie(*puerto_abierto))
-        CloseCom(*puerto_abierto);
+    if (!abierto_ahora) return 0;
+    const EnlaceAbierto cerrado = *abierto_ahora;
+    abierto_ahora.reset();
+    if (es_puerto_serie(cerrado.puerto))
+        CloseCom(cerrado.puerto);
     else
         DisconnectFromTCPServer(TCP_handle);
-    puerto_abierto.reset();
+    if (observador_enlace) {
+        const std::string donde = destino(cerrado);
+        AvisoEnlace aviso{SucesoEnlace::Cerrado, cerrado.entramado};
+        aviso.destino = donde;
+        avisar_observador(aviso);
+    }
     return 0;
 }
 
@@ -71,7 +116,17 @@ int Veko_TCP_Cliente(unsigned handle, int event, int errCode, void* callbackData
             local[leidos] = 0;
             TCP_Bytes_Rx = static_cast<int>(leidos);
             std::copy_n(local.begin(), leidos, TCP_Buffer_Rx.begin());
-            if (TCP_Receptor) TCP_Receptor(std::span<const uint8_t>(local.data(), leidos));
+            const std::span<const uint8_t> trozo(local.data(), leidos);
+            if (TCP_Receptor) {
+                TCP_Receptor(trozo);
+            } else if (!trozo.empty()) {
+                // Between two exchanges: bytes that answer no request, such
+                // as a reply sent twice; read here, they are dropped.
+                trazar_trama("rx dropped", trozo);
+                avisar_observador(
+                    SucesoEnlace::Descartada,
+                    var_TCP_Puerto == PUERTO_MODBUS_TCP ? Entramado::Mbap : Entramado::Rtu, trozo);
+            }
         }
     }
     return 0;

@@ -3,6 +3,8 @@
 // connection's callback fills for the transaction.
 #pragma once
 
+#include "platform/open_failure.h"
+
 #include <cstdint>
 #include <string>
 
@@ -13,9 +15,12 @@ extern int var_TCP_Puerto; // TCP port; -1 after a serial opening
 
 // Opens the COM port (port < 99, compared unsigned) with the line settings,
 // or connects to ip:tcpPort (low 16 bits) for port >= 99. Returns the
-// platform's result: negative when the link failed to open.
+// platform's result: negative when the link failed to open, and then, when
+// `motivo` is given, it says why: the kind, what was being opened (the
+// device path, or address:port) and the system's text. The link observer is
+// told of the opening or of the failure.
 int Veko_Abrir_Puerto(int port, int baud, int dataBits, int parity, int stopBits, int tcpPort,
-                      const std::string& ip);
+                      const std::string& ip, platform::OpenFailure* motivo = nullptr);
 // Closes the link that Veko_Abrir_Puerto opened (the port opened, even when
-// `port` has changed since). Always 0.
+// `port` has changed since), and tells the link observer. Always 0.
 int Veko_Cerrar_Puerto(int port);

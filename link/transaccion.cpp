@@ -60,7 +60,27 @@ int ultima_excepcion = 0;
 
 // ---- RTU on the serial line ----
 
+// Reads of bytes left over that a monitor is shown before they are flushed.
+constexpr int MAX_LECTURAS_SOBRANTES = 4;
+
+// Bytes that came after the previous exchange ended (a reply sent twice, the
+// rest of one given up on) are flushed before the request goes out; a
+// monitor is shown them as dropped first, as the TCP path shows its own.
+void avisar_sobrantes_serie(Intercambio& x) {
+    SetComTime(x.puerto, 0); // what is there, without waiting
+    const std::span<uint8_t> sobrantes(x.entrada);
+    for (int n = 0; n < MAX_LECTURAS_SOBRANTES; ++n) {
+        const int leidos = ComRd(x.puerto, sobrantes.data(), static_cast<int>(sobrantes.size()));
+        if (leidos <= 0) break;
+        const auto trozo = sobrantes.first(static_cast<size_t>(leidos));
+        trazar_trama("rx dropped", trozo);
+        avisar_observador(SucesoEnlace::Descartada, x.entramado, trozo);
+        if (trozo.size() < sobrantes.size()) break;
+    }
+}
+
 bool enviar_serie(Intercambio& x, std::span<const uint8_t> trama) {
+    if (observador_enlace) avisar_sobrantes_serie(x);
     // Bytes left over from an earlier exchange must not be taken as this reply.
     FlushOutQ(x.puerto);
     FlushInQ(x.puerto);
@@ -106,6 +126,9 @@ int recibir_serie(Intercambio& x, std::span<const uint8_t>& recibida) {
     recibida = entrada.first(CABECERA_RTU + static_cast<size_t>(std::clamp(leidos, 0, *resto)));
     trazar_trama("rx", recibida);
     avisar_observador(SucesoEnlace::Recibida, x.entramado, recibida);
+    // The rest never (all) came: the time-out ended the read.
+    if (leidos >= 0 && leidos < *resto)
+        avisar_observador(SucesoEnlace::SinRespuesta, x.entramado, {}, TIEMPO_SERIE);
     return 0;
 }
 
@@ -190,6 +213,9 @@ int recibir_tcp(Intercambio& x, std::span<const uint8_t>& recibida) {
         // Only some of a frame so far (or a stale one): wait on within the same polls.
         TCP_Rx_Status = TCP_RX_ESPERANDO;
     }
+    // Whatever comes from now on (during the pause that ends the exchange, or
+    // before the next one) answers nothing: the connection's callback drops it.
+    TCP_Receptor = nullptr;
     if (observador_enlace) avisar_espera(x, sondeos);
     if (sondeos >= SONDEOS_TCP) return MODBUS_SIN_RESPUESTA;
     // What arrived whole is judged even if the connection then failed in the same poll.

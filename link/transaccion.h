@@ -47,7 +47,8 @@ constexpr bool es_puerto_serie(int port) {
 // - `tcpPort` and `ip` are used for the TCP link only (es_puerto_serie false).
 // - TCP: bytes that came after the previous exchange ended (a reply given up
 //   on, garbage behind a reply) are read and dropped before the request goes
-//   out, as the serial line's queues are flushed.
+//   out, as the serial line's queues are flushed; with an observer installed
+//   the serial line's are read and shown as dropped before the flush.
 // - TCP: the chunks of a reply are put together until the frame is whole
 //   (MBAP: its length field; RTU: its function byte and byte count), within
 //   the same polls; a Modbus TCP frame with another transaction id is a late

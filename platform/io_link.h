@@ -9,6 +9,7 @@
 // left over from another one.
 #pragma once
 
+#include "platform/open_failure.h"
 #include "platform/tcp.h"
 
 #include <cstdint>
@@ -17,7 +18,7 @@
 
 namespace platform::io_link {
 
-constexpr int kVersion = 1;
+constexpr int kVersion = 2;
 
 // The function of the module that hands out its entry points.
 inline constexpr const char kEntrySymbol[] = "plova_io_link_entries";
@@ -47,6 +48,7 @@ struct Entries {
     int (*disconnectFromTCPServer)(unsigned handle);
     int (*clientTCPWrite)(unsigned handle, const void* data, int count, int timeoutMs);
     int (*clientTCPRead)(unsigned handle, void* buffer, int count, int timeoutMs);
+    OpenFailure (*lastOpenFailure)(); // as open_failure.h says
 };
 
 // The module's entry: keeps `host` (which outlives it) and returns its table.

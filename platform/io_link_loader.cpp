@@ -18,6 +18,7 @@ namespace {
 struct Loaded {
     bool tried = false;
     const platform::io_link::Entries* entries = nullptr;
+    std::string reason; // why it could not be loaded
 };
 
 Loaded loaded;
@@ -42,6 +43,7 @@ QString modulePath() {
 }
 
 void complain(const QString& reason) {
+    loaded.reason = reason.toStdString();
     std::fprintf(stderr, "plova: serial ports and TCP connections are unavailable: %s\n",
                  qPrintable(reason));
 }
@@ -82,6 +84,10 @@ const io_link::Entries* ioLink() {
         loaded.entries = load();
     }
     return loaded.entries;
+}
+
+std::string ioLinkUnavailableReason() {
+    return ioLink() == nullptr ? loaded.reason : std::string();
 }
 
 void setIoLinkModulePath(const std::string& path) {

@@ -12,6 +12,8 @@ namespace platform {
 // to standard error once, and the serial and TCP operations fail as an
 // opening that fails does. A QCoreApplication must exist.
 const io_link::Entries* ioLink();
+// Why ioLink() is null (what it said on standard error); empty when it is not.
+std::string ioLinkUnavailableReason();
 
 // ---- test seam ----
 // Loads the module from `path` at the next ioLink() instead of the file

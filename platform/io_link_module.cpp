@@ -21,6 +21,7 @@ constexpr platform::io_link::Entries entries{
     platform::io_link_module::disconnectFromTCPServer,
     platform::io_link_module::clientTCPWrite,
     platform::io_link_module::clientTCPRead,
+    platform::io_link_module::lastOpenFailure,
 };
 
 } // namespace
@@ -28,6 +29,11 @@ constexpr platform::io_link::Entries entries{
 namespace platform::io_link_module {
 const io_link::Host& host() {
     return *programSide;
+}
+
+OpenFailure& openFailure() {
+    static OpenFailure last;
+    return last;
 }
 } // namespace platform::io_link_module
 

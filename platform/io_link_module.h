@@ -27,6 +27,19 @@ int setComTime(int port, double seconds);
 int flushInQ(int port);
 int flushOutQ(int port);
 
+// Why the last openComConfig or connectToTCPServer failed: each of them sets
+// it, to kind None first and to the reason when it fails.
+OpenFailure& openFailure();
+inline OpenFailure lastOpenFailure() {
+    return openFailure();
+}
+// Notes why an opening failed; returns `result`.
+inline int openRefused(int result, OpenFailureKind kind, const std::string& target,
+                       const std::string& systemText = {}) {
+    openFailure() = {kind, target, systemText};
+    return result;
+}
+
 int connectToTCPServer(unsigned* handle, unsigned port, const std::string& host,
                        tcpFuncPtr callback, void* callbackData, int timeoutMs);
 int disconnectFromTCPServer(unsigned handle);

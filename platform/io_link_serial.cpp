@@ -13,7 +13,9 @@
 #include <QSerialPort>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <map>
 
 #ifdef __linux__
@@ -159,7 +161,7 @@ bool isPseudoTerminal(const QString& path) {
 // user, and the system drops it when its holder ends. It is taken before Qt
 // opens the device, so a refused opening never touches the line. Returns the
 // descriptor that holds it (-1 when the device is taken or cannot be opened;
-// 0 where the system has no such lock).
+// 0 where the system has no such lock), errno saying why.
 int claimDevice(const QString& path) {
 #ifdef Q_OS_UNIX
     int fd = -1;
@@ -173,7 +175,9 @@ int claimDevice(const QString& path) {
         locked = ::flock(fd, LOCK_EX | LOCK_NB);
     } while (locked != 0 && errno == EINTR);
     if (locked != 0) {
+        const int error = errno; // what the caller reports, not the close's
         ::close(fd);
+        errno = error;
         return -1;
     }
     return fd;
@@ -181,6 +185,33 @@ int claimDevice(const QString& path) {
     Q_UNUSED(path);
     return 0; // the system opens a COM port for one process only
 #endif
+}
+
+// Why claimDevice failed, from its errno.
+int claimRefused(const QString& path, int error) {
+    using platform::OpenFailureKind;
+    const std::string text = QString::fromLocal8Bit(std::strerror(error)).toStdString();
+    const auto refused = [&](OpenFailureKind kind, const std::string& systemText) {
+        return platform::io_link_module::openRefused(RS232_CANNOT_OPEN, kind, path.toStdString(),
+                                                     systemText);
+    };
+    switch (error) {
+    case ENOENT:
+    case ENODEV:
+    case ENXIO:
+    case ENOTDIR:
+        return refused(OpenFailureKind::NoSuchDevice, text);
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return refused(OpenFailureKind::PermissionDenied, text);
+    case EBUSY:
+        return refused(OpenFailureKind::InUse, text);
+    case EWOULDBLOCK: // the lock: the system's "try again" would mislead
+        return refused(OpenFailureKind::InUse, {});
+    default:
+        return refused(OpenFailureKind::Other, text);
+    }
 }
 
 void releaseDevice(int claim) {
@@ -232,27 +263,38 @@ namespace platform::io_link_module {
 
 int openComConfig(int port, const std::string& deviceName, long baudRate, int parity, int dataBits,
                   int stopBits) {
+    openFailure() = {};
     if (port < kFirstPort || port > kLastPort || baudRate <= 0 || baudRate > 0x7FFFFFFF ||
         parity < 0 || parity > 2 || dataBits < 5 || dataBits > 8 || stopBits < 1 || stopBits > 2)
-        return RS232_BAD_ARGUMENT;
-    if (openSerial(port) != nullptr) return RS232_ALREADY_OPEN;
-
+        return openRefused(RS232_BAD_ARGUMENT, OpenFailureKind::InvalidArgument,
+                           deviceName.empty() ? "COM" + std::to_string(port) : deviceName);
     const QString path =
         QString::fromStdString(deviceName.empty() ? host().comDevicePath(port) : deviceName);
+    if (openSerial(port) != nullptr)
+        return openRefused(RS232_ALREADY_OPEN, OpenFailureKind::InUse, path.toStdString());
+
     const int claim = claimDevice(path);
-    if (claim < 0) return RS232_CANNOT_OPEN;
+    if (claim < 0) return claimRefused(path, errno);
     auto* serial = new QSerialPort(QCoreApplication::instance());
     serial->setPortName(path);
     if (!serial->open(QIODevice::ReadWrite)) {
+        // The device itself let us in: Qt's refusal is its lock, another holder.
+        const OpenFailureKind kind =
+            serial->error() == QSerialPort::DeviceNotFoundError ? OpenFailureKind::NoSuchDevice
+            : serial->error() == QSerialPort::PermissionError   ? OpenFailureKind::InUse
+                                                                : OpenFailureKind::Other;
+        const std::string text = serial->errorString().toStdString();
         delete serial;
         releaseDevice(claim);
-        return RS232_CANNOT_OPEN;
+        return openRefused(RS232_CANNOT_OPEN, kind, path.toStdString(), text);
     }
     if (!configure(*serial, path, baudRate, parity, dataBits, stopBits)) {
+        const std::string text = serial->errorString().toStdString();
         serial->close();
         delete serial;
         releaseDevice(claim);
-        return RS232_CANNOT_OPEN;
+        return openRefused(RS232_CANNOT_OPEN, OpenFailureKind::SettingsRefused, path.toStdString(),
+                           text);
     }
     serial->clearError(); // a setting the pty did not take is no line failure
     OpenPort& opened = ports[port];

@@ -117,6 +117,22 @@ void onPeerClosed(unsigned handle) {
     deliver(handle);
 }
 
+platform::OpenFailureKind failureKind(QAbstractSocket::SocketError error) {
+    using platform::OpenFailureKind;
+    switch (error) {
+    case QAbstractSocket::ConnectionRefusedError:
+        return OpenFailureKind::ConnectionRefused;
+    case QAbstractSocket::HostNotFoundError:
+        return OpenFailureKind::HostNotFound;
+    case QAbstractSocket::NetworkError: // no route to the network or the host
+        return OpenFailureKind::NoRoute;
+    case QAbstractSocket::SocketTimeoutError:
+        return OpenFailureKind::TimedOut;
+    default:
+        return OpenFailureKind::Other;
+    }
+}
+
 QTcpSocket* connectedSocket(unsigned handle) {
     Conversation* conv = find(handle);
     return conv == nullptr ? nullptr : conv->socket.data();
@@ -128,8 +144,11 @@ namespace platform::io_link_module {
 
 int connectToTCPServer(unsigned* handle, unsigned port, const std::string& hostName,
                        tcpFuncPtr callback, void* callbackData, int timeoutMs) {
+    openFailure() = {};
+    // What was asked for, before any redirect of the tests.
+    const std::string target = hostName + ':' + std::to_string(port);
     if (handle == nullptr || port == 0 || port > 0xFFFF || hostName.empty())
-        return TCP_CONNECT_FAILED;
+        return openRefused(TCP_CONNECT_FAILED, OpenFailureKind::InvalidArgument, target);
 
     auto* socket = new QTcpSocket(QCoreApplication::instance());
     bool failed = false;
@@ -141,13 +160,16 @@ int connectToTCPServer(unsigned* handle, unsigned port, const std::string& hostN
     waitWithoutInput(boundedTimeout(timeoutMs) / 1000.0, [&] {
         return failed || !guard || guard->state() == QAbstractSocket::ConnectedState;
     });
-    if (guard == nullptr) return TCP_CONNECT_FAILED;
+    if (guard == nullptr) return openRefused(TCP_CONNECT_FAILED, OpenFailureKind::Other, target);
     QObject::disconnect(watch);
     if (socket->state() != QAbstractSocket::ConnectedState) {
         const int result = failed ? TCP_CONNECT_FAILED : TCP_TIMEOUT;
+        const OpenFailureKind kind =
+            failed ? failureKind(socket->error()) : OpenFailureKind::TimedOut;
+        const std::string text = failed ? socket->errorString().toStdString() : std::string();
         socket->abort();
         socket->deleteLater();
-        return result;
+        return openRefused(result, kind, target, text);
     }
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
 

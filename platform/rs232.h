@@ -36,6 +36,7 @@ extern const char* const PORTS_KEY_PATH;
 // another process that uses these operations, by whatever path it was
 // reached; a refused opening leaves that process's line untouched). On a pseudo-terminal,
 // which carries no framing, refused parity, data or stop bits are tolerated.
+// Why it failed: platform::lastOpenFailure() (open_failure.h).
 int OpenComConfig(int port, const std::string& deviceName, long baudRate, int parity, int dataBits,
                   int stopBits, int inputQueueSize, int outputQueueSize);
 int CloseCom(int port);

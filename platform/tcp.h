@@ -29,7 +29,8 @@ using tcpFuncPtr = int (*)(unsigned handle, int xType, int errCode, void* callba
 // running a local event loop without user input meanwhile. Returns 0 and sets
 // *handle (a small positive number, not reused while the program runs), or
 // TCP_CONNECT_FAILED (refused, unreachable, unknown host, port 0 or above
-// 65535, empty host) or TCP_TIMEOUT.
+// 65535, empty host) or TCP_TIMEOUT. Why it failed: platform::lastOpenFailure()
+// (open_failure.h).
 int ConnectToTCPServer(unsigned* handle, unsigned port, const std::string& host,
                        tcpFuncPtr callback, void* callbackData, int timeoutMs);
 // Closes the connection; the handle is invalid from then on, and no further

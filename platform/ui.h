@@ -265,8 +265,11 @@ int SetTableColumnAttribute(int panel, int control, int column, int attribute,
 int GetTableColumnAttribute(int panel, int control, int column, int attribute, std::string& value);
 
 // Rings and list boxes: inserts an item (index -1 appends). The first item
-// inserted into a ring becomes the selected one; a list box scrolled to its
-// end follows the items appended.
+// inserted into a ring becomes the selected one. A list box keeps its items'
+// texts (the value is a ring's); its window shows what was appended or
+// removed within a tenth of a second, in one batch, so that appending a line
+// and removing the oldest cost the same however many it holds, and scrolled
+// to its end it follows the items appended.
 int InsertListItem(int panel, int control, int index, const std::string& label, int value);
 // Number of items in a ring or a list box.
 int GetNumListItems(int panel, int control, int& count);

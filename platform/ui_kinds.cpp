@@ -4,10 +4,12 @@
 // rows, how a timer ticks, and the accessible names. What a numeric takes
 // from the operator's typing is ui_numbers.cpp's.
 #include "platform/ui_internal.h"
+#include "platform/ui_list_box.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListView>
 #include <QLocale>
 #include <QPushButton>
 #include <QSpinBox>
@@ -194,9 +196,11 @@ void wireControl(int panel, Control& c) {
         setTimerState(c, c.interval, c.enabled);
         break;
     }
+    case Kind::ListBox:
+        new LineList(static_cast<QListView*>(w)); // the view owns it
+        break;
     case Kind::Text:
     case Kind::Table:
-    case Kind::ListBox:
     case Kind::Progress:
         break;
     }

@@ -1,10 +1,10 @@
 // Table cells and column labels, and the items of rings and list boxes.
 #include "platform/ui.h"
 #include "platform/ui_internal.h"
+#include "platform/ui_list_box.h"
 
 #include <QComboBox>
-#include <QListWidget>
-#include <QScrollBar>
+#include <QListView>
 #include <QTableWidget>
 
 using namespace platform::ui_detail;
@@ -98,43 +98,17 @@ int GetTableColumnAttribute(int panel, int control, int column, int attribute, s
 
 namespace {
 
-constexpr const char* kScrollPending = "plovaScrollPending";
-
-// A list box that was scrolled to its end follows the items appended; one
-// the operator scrolled back stays where it is. The scroll waits for the
-// event loop, so that appending thousands of items lays the list out once.
-int appendToListBox(QListWidget* list, int index, const std::string& label, int value) {
-    if (index < -1 || index > list->count()) return UIE_BAD_ATTRIBUTE;
-    const QScrollBar* bar = list->verticalScrollBar();
-    const bool atEnd = bar->value() >= bar->maximum();
-    auto* item = new QListWidgetItem(qs(label));
-    item->setData(Qt::UserRole, value);
-    list->insertItem(index == -1 ? list->count() : index, item);
-    if (atEnd && index == -1 && !list->property(kScrollPending).toBool()) {
-        list->setProperty(kScrollPending, true);
-        QMetaObject::invokeMethod(
-            list,
-            [list] {
-                list->setProperty(kScrollPending, false);
-                list->scrollToBottom();
-            },
-            Qt::QueuedConnection);
-    }
-    return 0;
-}
-
-QListWidget* listBoxOf(int panel, int control, int* error) {
+LineList* listBoxOf(int panel, int control, int* error) {
     Control* c = findControl(panel, control);
     if (!c || !c->widget) {
         *error = missingControl(panel);
         return nullptr;
     }
-    if (c->kind != Kind::ListBox) {
-        *error = UIE_BAD_ATTRIBUTE;
-        return nullptr;
-    }
-    *error = 0;
-    return static_cast<QListWidget*>(c->widget.data());
+    LineList* lines = c->kind == Kind::ListBox
+                          ? LineList::of(static_cast<QListView*>(c->widget.data()))
+                          : nullptr;
+    *error = lines ? 0 : UIE_BAD_ATTRIBUTE;
+    return lines;
 }
 
 } // namespace
@@ -142,8 +116,14 @@ QListWidget* listBoxOf(int panel, int control, int* error) {
 int InsertListItem(int panel, int control, int index, const std::string& label, int value) {
     Control* c = findControl(panel, control);
     if (!c || !c->widget) return missingControl(panel);
-    if (c->kind == Kind::ListBox)
-        return appendToListBox(static_cast<QListWidget*>(c->widget.data()), index, label, value);
+    if (c->kind == Kind::ListBox) {
+        int error = 0;
+        LineList* lines = listBoxOf(panel, control, &error);
+        if (!lines) return error;
+        if (index < -1 || index > lines->count()) return UIE_BAD_ATTRIBUTE;
+        lines->insert(index == -1 ? lines->count() : index, qs(label));
+        return 0;
+    }
     if (c->kind != Kind::Ring) return UIE_BAD_ATTRIBUTE;
     auto* ring = static_cast<QComboBox*>(c->widget.data());
     if (index < -1 || index > ring->count()) return UIE_BAD_ATTRIBUTE;
@@ -156,8 +136,10 @@ int GetNumListItems(int panel, int control, int& count) {
     const Control* c = findControl(panel, control);
     if (!c || !c->widget) return missingControl(panel);
     if (c->kind == Kind::ListBox) {
-        count = static_cast<QListWidget*>(c->widget.data())->count();
-        return 0;
+        int error = 0;
+        const LineList* lines = listBoxOf(panel, control, &error);
+        if (lines) count = lines->count();
+        return error;
     }
     if (c->kind != Kind::Ring) return UIE_BAD_ATTRIBUTE;
     count = static_cast<QComboBox*>(c->widget.data())->count();
@@ -167,17 +149,19 @@ int GetNumListItems(int panel, int control, int& count) {
 int DeleteListItem(int panel, int control, int index, int count) {
     Control* c = findControl(panel, control);
     if (!c || !c->widget) return missingControl(panel);
-    int items = 0;
-    GetNumListItems(panel, control, items);
     if (c->kind != Kind::ListBox && c->kind != Kind::Ring) return UIE_BAD_ATTRIBUTE;
+    int items = 0;
+    if (const int error = GetNumListItems(panel, control, items); error != 0) return error;
     if (index < 0 || index > items) return UIE_BAD_ATTRIBUTE;
     const int last = count < 0 ? items : std::min(items, index + count);
-    for (int i = last - 1; i >= index; --i) {
-        if (c->kind == Kind::ListBox)
-            delete static_cast<QListWidget*>(c->widget.data())->takeItem(i);
-        else
-            static_cast<QComboBox*>(c->widget.data())->removeItem(i);
+    if (c->kind == Kind::ListBox) {
+        int error = 0;
+        listBoxOf(panel, control, &error)->remove(index, last - index);
+        return 0;
     }
+    auto* ring = static_cast<QComboBox*>(c->widget.data());
+    for (int i = last - 1; i >= index; --i)
+        ring->removeItem(i);
     return 0;
 }
 
@@ -187,9 +171,9 @@ int ClearListCtrl(int panel, int control) {
 
 int GetLabelFromIndex(int panel, int control, int index, std::string& label) {
     int error = 0;
-    const QListWidget* list = listBoxOf(panel, control, &error);
-    if (!list) return error;
-    if (index < 0 || index >= list->count()) return UIE_BAD_ATTRIBUTE;
-    label = ss(list->item(index)->text());
+    const LineList* lines = listBoxOf(panel, control, &error);
+    if (!lines) return error;
+    if (index < 0 || index >= lines->count()) return UIE_BAD_ATTRIBUTE;
+    label = ss(lines->line(index));
     return 0;
 }

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QPointer>
 #include <QProgressBar>
@@ -167,6 +168,10 @@ bool classify(Control& c, QString* why) {
         return true;
     }
     if (qobject_cast<QListWidget*>(w)) {
+        *why = QStringLiteral("a list box is a QListView: the platform keeps its lines");
+        return false;
+    }
+    if (qobject_cast<QListView*>(w)) {
         c.kind = Kind::ListBox;
         return true;
     }

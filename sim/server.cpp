@@ -98,6 +98,8 @@ const char* faultName(Fault f) {
         return "close in the middle of the reply";
     case Fault::WrongEcho:
         return "wrong echo";
+    case Fault::LateDuplicate:
+        return "the reply twice";
     }
     return "?";
 }
@@ -273,6 +275,10 @@ void Server::Impl::sendReply(const Link& link, Fault fault, const Bytes& wire, i
         break;
     }
     case Fault::Delayed:
+        later(delayMs, wire);
+        break;
+    case Fault::LateDuplicate:
+        link.send(wire);
         later(delayMs, wire);
         break;
     case Fault::StaleReply:

@@ -77,6 +77,7 @@ enum class Fault {
     CloseMidWait,  // TCP: the connection is closed instead of a reply
     CloseMidReply, // TCP: the first half of the reply, then the connection is closed
     WrongEcho,     // write reply naming the register after the one written
+    LateDuplicate, // the reply, then the same reply again after delayMs
 };
 
 // Modbus slave logic: one request PDU in, one reply PDU out.
@@ -132,10 +133,12 @@ class Slave {
 // TCP replies (which carry no CRC) alone; ShortRead leaves replies other than
 // a read's alone, WrongEcho those other than a write's; StaleReply sends the
 // previous reply of the same transport kind (nothing when there is none), then
-// the real one ~50 ms later. Silent, CloseMidWait and Exception requests do not
-// touch the registers. A serial line cannot be closed: there CloseMidWait sends
-// nothing and CloseMidReply only the first half. Replies go out on TCP at once
-// (flushed), not at the next turn of the event loop.
+// the real one ~50 ms later; LateDuplicate sends the reply a second time
+// delayMs after the first, as a device or gateway that repeats itself does.
+// Silent, CloseMidWait and Exception requests do not touch the registers. A
+// serial line cannot be closed: there CloseMidWait sends nothing and
+// CloseMidReply only the first half. Replies go out on TCP at once (flushed),
+// not at the next turn of the event loop.
 class Server : public QObject {
     Q_OBJECT
   public:
@@ -156,7 +159,8 @@ class Server : public QObject {
     const std::vector<std::vector<uint8_t>>& requests() const { return requests_; }
     void clearRequests() { requests_.clear(); }
     // True while part of a reply is still to go out later (SplitReply,
-    // Delayed, StaleReply), so a test can let it arrive before going on.
+    // Delayed, StaleReply, LateDuplicate), so a test can let it arrive
+    // before going on.
     bool sending() const;
     // Log each frame in hex to stderr.
     void setLogging(bool on) { logging_ = on; }

@@ -81,9 +81,10 @@ class AppFixture : public ::testing::Test {
 
     // Shortens the serial time-out of every exchange (2 s) to `segundos`, for
     // the tests that wait for a device that stays silent; 1 s keeps a margin
-    // for a good reply on a loaded machine.
+    // for a good reply on a loaded machine. A read of what is there (time-out
+    // 0, as the monitor's look at bytes left over) stays one.
     static void tiempoSerieCorto(double segundos = 1.0) {
-        platform::setComTimeHook([segundos](double) { return segundos; });
+        platform::setComTimeHook([segundos](double s) { return s > 0 ? segundos : s; });
     }
 
     // Loads the text table of language `n` of the shipped language file.

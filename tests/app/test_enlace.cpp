@@ -7,6 +7,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <cerrno>
+#include <cstring>
 #include <termios.h>
 
 namespace plova_test {
@@ -47,11 +49,12 @@ class Enlace : public AppFixture {
         return s.hasPendingConnections() || s.waitForNewConnection(5000);
     }
     // A refused opening as the operator sees it: one error popup, the link
-    // off, the feature buttons dimmed.
-    void apertura_rechazada() {
+    // off, the feature buttons dimmed. The popup's first line is the one
+    // operators know, always the same; the second says what and why.
+    void apertura_rechazada(const std::string& que_y_por_que) {
         ASSERT_EQ(popups.size(), 1u);
         EXPECT_EQ(popups[0].title, "Error");
-        EXPECT_EQ(popups[0].message, "No se ha podido abrir el puerto");
+        EXPECT_EQ(popups[0].message, "No se ha podido abrir el puerto\n" + que_y_por_que);
         EXPECT_EQ(abierto, 0);
         EXPECT_EQ(etiqueta_enlace(), "OFF");
         EXPECT_EQ(atenuados(), todos_atenuados);
@@ -166,13 +169,25 @@ TEST_F(Enlace, RefusedOpeningStaysClosed) {
     WT_RegWriteString(WT_KEY_HKLM, PORTS_KEY_PATH, "COM5", inexistente);
     const unsigned cerrado = puerto_cerrado();
     ASSERT_NE(cerrado, 0u);
+    const std::string sin_fichero = std::strerror(ENOENT);
+    const std::string direccion = "127.0.0.1:" + std::to_string(cerrado);
     struct Caso {
         const char* nombre;
+        int idioma;
         int puerto;
         unsigned puerto_tcp;
-    } casos[] = {{"COM port without device", 5, 0}, {"closed TCP port", 99, cerrado}};
+        std::string segunda_linea;
+    } casos[] = {
+        {"COM port without device", 2, 5, 0,
+         inexistente + ": no such device (" + sin_fichero + ")"},
+        {"closed TCP port", 2, 99, cerrado, direccion + ": connection refused"},
+        // Qt's text is its own English: it follows the reason in the operator's words.
+        {"closed TCP port, in Spanish", 1, 99, cerrado,
+         direccion + ": conexión rechazada (Connection refused)"},
+    };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);
+        useLanguage(c.idioma);
         popups.clear();
         SetTCPIP("before", 42);
         selectPort(c.puerto);
@@ -180,7 +195,7 @@ TEST_F(Enlace, RefusedOpeningStaysClosed) {
         if (c.puerto_tcp)
             SetCtrlVal(panel_principal, MAIN_TCP_PORT, static_cast<int>(c.puerto_tcp));
         commit(panel_principal, MAIN_LINK);
-        ASSERT_NO_FATAL_FAILURE(apertura_rechazada());
+        ASSERT_NO_FATAL_FAILURE(apertura_rechazada(c.segunda_linea));
         EXPECT_EQ(var_IP, "before");
         EXPECT_EQ(var_TCP_Puerto, 42);
     }
@@ -199,7 +214,8 @@ TEST_F(Enlace, PortOpenInAnotherCopyIsRefusedUntilItEnds) {
 
     selectPort(1);
     commit(panel_principal, MAIN_LINK);
-    ASSERT_NO_FATAL_FAILURE(apertura_rechazada());
+    ASSERT_NO_FATAL_FAILURE(
+        apertura_rechazada(pty + ": in use by another copy of the program or another program"));
 
     otra_copia.kill();
     commit(panel_principal, MAIN_LINK);

@@ -1,8 +1,10 @@
 // Traffic monitor: opened from the main panel's Tools menu (the accessible
 // press included), it lists the frames of real exchanges with the simulated
 // device in order, with their directions and meaning, over the serial line
-// and Modbus TCP; pause, clear, the filters and save; its ring of lines; it
-// works beside an open feature panel; closed, the link has no observer.
+// and Modbus TCP; a reply cut short and a reply sent twice; the link
+// opening, closing and failing to open; pause, clear, the filters, values in
+// hex and save; its ring of lines and what a line added costs; it works
+// beside an open feature panel; closed, the link has no observer.
 // Qt's QWidget is declared before the platform seams name it.
 #include <QWidget>
 
@@ -15,15 +17,20 @@
 #include "tests/app/app_fixture.h"
 #include "tests/common/espera.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QAction>
 #include <QFile>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QStyledItemDelegate>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -108,7 +115,8 @@ TEST_F(MonitorTest, ListsTheFramesOfRealSerialExchangesInOrder) {
     abrir();
     model.setReg(12, 0x0304);
     const std::string leido = std::to_string(model.reg(12)) + " " + std::to_string(model.reg(13));
-    platform::setComTimeHook([](double) { return 0.2; }); // the silent read's wait
+    // The silent read's wait; a read of what is there stays one.
+    platform::setComTimeHook([](double s) { return s > 0 ? 0.2 : s; });
 
     struct Paso {
         const char* que;
@@ -155,6 +163,19 @@ TEST_F(MonitorTest, ListsTheFramesOfRealSerialExchangesInOrder) {
          {TX + "  " + hex_con_crc({1, 3, 0, 12, 0, 2}) +
               "   identity 1, Read Holding Registers (3), register 12, count 2",
           NADA + "  no answer after 2.0 s"}},
+        // The line carries half the reply and falls silent: no CRC error, but
+        // how much came, and the time-out that ended the wait for the rest.
+        {"reply cut short",
+         [&] {
+             slave.setFault(sim::Fault::CloseMidReply, 1);
+             leer(12, 2);
+         },
+         {TX + "  " + hex_con_crc({1, 3, 0, 12, 0, 2}) +
+              "   identity 1, Read Holding Registers (3), register 12, count 2",
+          // Register 12 holds 0x0102, written above: its first byte came.
+          RX + "  01 03 04 01   identity 1, Read Holding Registers (3), register 12, "
+               "incomplete frame (4 of 9 bytes)",
+          NADA + "  no answer after 2.0 s"}},
     };
     std::size_t antes = 0;
     for (const Paso& p : pasos) {
@@ -173,6 +194,100 @@ TEST_F(MonitorTest, ListsTheFramesOfRealSerialExchangesInOrder) {
         }
         antes = v.size();
     }
+}
+
+// The link opening, closing and failing to open are lines of their own,
+// with what was opened and why it failed, and every filter lets them through.
+TEST_F(MonitorTest, LinkOpenedClosedAndNotOpened) {
+    abrir();
+    elegir(MONITOR_DIRECTION, 1); // sent frames only
+    elegir(MONITOR_FUNCTION, 16);
+    openSerialLink();
+    std::string pty;
+    ASSERT_EQ(WT_RegReadString(WT_KEY_HKLM, PORTS_KEY_PATH, "COM1", pty, 4096, nullptr), 0);
+    leer(12, 2); // filtered out
+    commit(panel_principal, MAIN_LINK);
+    const std::string inexistente = dir.filePath("no-such-tty").toStdString();
+    WT_RegWriteString(WT_KEY_HKLM, PORTS_KEY_PATH, "COM5", inexistente);
+    selectPort(5);
+    commit(panel_principal, MAIN_LINK);
+    EXPECT_EQ(lineas(), (std::vector<std::string>{
+                            NADA + "  link opened: " + pty + ", 9600 baud",
+                            NADA + "  link closed: " + pty,
+                            NADA + "  the link could not be opened: " + inexistente +
+                                ": no such device (" + std::strerror(ENOENT) + ")",
+                        }));
+}
+
+// A reply that comes again after its exchange has ended answers no request:
+// it is shown dropped, before the next request goes out.
+class MonitorPorVia : public MonitorTest, public testing::WithParamInterface<plova_test::Via> {};
+
+TEST_P(MonitorPorVia, AReplySentTwiceIsShownDropped) {
+    openLink(GetParam());
+    abrir();
+    slave.setFault(sim::Fault::LateDuplicate, 1, 50);
+    leer(12, 2);
+    ASSERT_TRUE(esperar([&] { return !server.sending(); }));
+    plova_test::asentar(50); // the copy is on its way to the program
+    leer(12, 2);
+    const auto v = lineas();
+    ASSERT_EQ(v.size(), 5u);
+    EXPECT_TRUE(v[0].starts_with(TX)) << v[0];
+    ASSERT_TRUE(v[1].starts_with(RX)) << v[1];
+    EXPECT_EQ(v[2], "dropped " + v[1].substr(RX.size())) << "the same reply, dropped";
+    EXPECT_TRUE(v[3].starts_with(TX)) << v[3];
+    EXPECT_TRUE(v[4].starts_with(RX)) << v[4];
+    EXPECT_EQ(v[4].find("does not answer"), std::string::npos) << v[4];
+}
+
+INSTANTIATE_TEST_SUITE_P(Vias, MonitorPorVia, testing::ValuesIn(plova_test::TODAS),
+                         plova_test::nombre_de_via);
+
+// Values in hex as well as decimal: a BCD-coded register reads as its
+// digits. The switch shows every line again, and Save writes what is shown.
+TEST_F(MonitorTest, ValuesInHexAndBackAndSavedAsShown) {
+    openSerialLink();
+    abrir();
+    model.setReg(12, 0x2024);
+    model.setReg(13, 0x0512);
+    leer(12, 2);
+    escribir(12, 0x2024);
+    const std::string leida = "identity 1, Read Holding Registers (3), register 12, values ";
+    const std::string escrita = "identity 1, Write Single Register (6), register 12, values ";
+    const auto terminan_en = [&](const std::vector<std::string>& finales) {
+        const auto v = lineas();
+        if (v.size() != finales.size()) return false;
+        for (std::size_t k = 0; k < v.size(); ++k)
+            if (!v[k].ends_with(finales[k])) return false;
+        return true;
+    };
+    const std::vector<std::string> decimal = {"register 12, count 2", leida + "8228 1298",
+                                              escrita + "8228", escrita + "8228"};
+    const std::vector<std::string> hex = {"register 12, count 2", leida + "0x2024 0x0512",
+                                          escrita + "0x2024", escrita + "0x2024"};
+    EXPECT_TRUE(terminan_en(decimal));
+    elegir(MONITOR_HEX, 1);
+    EXPECT_TRUE(terminan_en(hex));
+    leer(12, 2); // a line that comes meanwhile is written in hex too
+    const auto v = lineas();
+    ASSERT_EQ(v.size(), 6u);
+    EXPECT_TRUE(v[5].ends_with(leida + "0x2024 0x0512")) << v[5];
+
+    const QString ruta = dir.filePath("hex.txt");
+    answers.push_back({1, ruta.toStdString()});
+    commit(panel_monitor, MONITOR_SAVE);
+    QFile guardado(ruta);
+    ASSERT_TRUE(guardado.open(QIODevice::ReadOnly));
+    const QString texto = QString::fromUtf8(guardado.readAll());
+    EXPECT_TRUE(texto.contains("values 0x2024 0x0512\n")) << texto.toStdString();
+    EXPECT_FALSE(texto.contains("8228")) << texto.toStdString();
+
+    elegir(MONITOR_HEX, 0);
+    EXPECT_TRUE(lineas()[1].ends_with(leida + "8228 1298")) << lineas()[1];
+    std::string rotulo;
+    GetCtrlAttribute(panel_monitor, MONITOR_HEX, ATTR_LABEL_TEXT, rotulo);
+    EXPECT_EQ(rotulo, "Values in hex");
 }
 
 TEST_F(MonitorTest, ListsModbusTcpTransactionsTimeOutAndClosedConnection) {
@@ -293,6 +408,69 @@ TEST_F(MonitorTest, KeepsTheLastLinesOnly) {
     EXPECT_TRUE(v.front().find(", values 3,") != std::string::npos) << v.front();
     EXPECT_TRUE(v.back().find(", values " + std::to_string(total - 1) + ",") != std::string::npos)
         << v.back();
+}
+
+// Stands in front of a view's delegate and notes every row the view asks
+// the size of or paints.
+class FilasTocadas : public QStyledItemDelegate {
+  public:
+    FilasTocadas(QAbstractItemDelegate* propio, QObject* padre)
+        : QStyledItemDelegate(padre), propio_(propio) {}
+    QSize sizeHint(const QStyleOptionViewItem& o, const QModelIndex& i) const override {
+        filas.insert(i.row());
+        return propio_->sizeHint(o, i);
+    }
+    void paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) const override {
+        filas.insert(i.row());
+        propio_->paint(p, o, i);
+    }
+    mutable std::set<int> filas;
+
+  private:
+    QAbstractItemDelegate* propio_;
+};
+
+// A line added costs the same however many the list holds: the window
+// measures and paints the rows in sight, not every row it lists, when the
+// list is nearly full and when each line drops the oldest.
+TEST_F(MonitorTest, ALineAddedTouchesOnlyTheRowsInSight) {
+    abrir();
+    auto* vista =
+        qobject_cast<QAbstractItemView*>(platform::controlWidget(panel_monitor, MONITOR_LIST));
+    ASSERT_NE(vista, nullptr);
+    auto* tocadas = new FilasTocadas(vista->itemDelegate(), vista);
+    vista->setItemDelegate(tocadas);
+    std::vector<uint8_t> trama = {1, 6, 0, 0, 0, 0, 0, 0};
+    int anotadas = 0;
+    const auto anotar = [&](int n) {
+        for (int k = 0; k < n; ++k, ++anotadas) {
+            trama[4] = static_cast<uint8_t>(anotadas >> 8);
+            trama[5] = static_cast<uint8_t>(anotadas & 0xFF);
+            observador_enlace(AvisoEnlace{SucesoEnlace::Enviada, Entramado::Rtu, trama, 0});
+        }
+    };
+    // The window shows the line just added, and has dealt with it.
+    const auto mostrada = [&] {
+        const QString valor = QString(", values %1,").arg(anotadas - 1);
+        const bool al_dia = esperar([&] {
+            const int filas = vista->model()->rowCount();
+            return filas > 0 &&
+                   vista->model()->index(filas - 1, 0).data().toString().contains(valor);
+        });
+        plova_test::asentar(300);
+        return al_dia;
+    };
+    for (const int antes : {4900, static_cast<int>(MAX_LINEAS_MONITOR)}) {
+        SCOPED_TRACE(antes);
+        anotar(antes - anotadas);
+        ASSERT_TRUE(mostrada());
+        tocadas->filas.clear();
+        anotar(2);
+        ASSERT_TRUE(mostrada());
+        EXPECT_EQ(vista->model()->rowCount(),
+                  std::min(antes + 2, static_cast<int>(MAX_LINEAS_MONITOR)));
+        EXPECT_LE(tocadas->filas.size(), 60u) << "rows measured or painted for two lines added";
+    }
 }
 
 // Closed, the link has no observer: an exchange leaves nothing behind, and

@@ -149,6 +149,7 @@ const Addressed kControls[] = {
     CTRL(MONITOR, MONITOR_CLOSE, "monitor_cerrar"),
     CTRL(MONITOR, MONITOR_DIRECTION, "monitor_filtro"),
     CTRL(MONITOR, MONITOR_FUNCTION, "monitor_filtro"),
+    CTRL(MONITOR, MONITOR_HEX, "monitor_hex"),
     CTRL(TARIFF, TARIFF_CALENDAR_TITLE, ""),
     CTRL(TARIFF, TARIFF_READ_ALL, "leer_calendario"),
     CTRL(TARIFF, TARIFF_SEND_ALL, "enviar_calendario"),
@@ -304,6 +305,7 @@ const std::pair<int, Numero> kNumeros[] = {
     {9, NUM(MONITOR_CLOSE, 6)},
     {9, NUM(MONITOR_DIRECTION, 7)},
     {9, NUM(MONITOR_FUNCTION, 8)},
+    {9, NUM(MONITOR_HEX, 9)},
     {5, NUM(TARIFF_CALENDAR_TITLE, 60)},
     {5, NUM(TARIFF_READ_ALL, 61)},
     {5, NUM(TARIFF_SEND_ALL, 62)},
@@ -696,7 +698,7 @@ TEST_F(Resources, MenuBarHasTheLanguageToolsAndInformationMenus) {
 // ---- language.ini --------------------------------------------------------
 
 // The highest entry the file holds: every key up to it is present.
-constexpr int kHighestEntry = 725;
+constexpr int kHighestEntry = 742;
 
 std::string languageFilePath() {
     std::string dir;

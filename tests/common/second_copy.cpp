@@ -22,6 +22,11 @@
 //   hold-port PATH              opens PATH as a serial port with the link's
 //                               settings, prints the result, then sends back
 //                               every byte it receives until killed
+//   open-port-as-user PATH      as a user with no rights of its own (nobody,
+//                               when started as root), opens PATH as a serial
+//                               port and prints the result, the kind of
+//                               failure (its number) and the system's text
+#include "platform/open_failure.h"
 #include "platform/registry.h"
 #include "platform/registry_lock.h"
 #include "platform/rs232.h"
@@ -33,6 +38,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <grp.h>
 #include <iostream>
 #include <string>
 #include <sys/prctl.h>
@@ -130,13 +136,26 @@ int holdPort(const std::string& path) {
     }
 }
 
+int openPortAsUser(const std::string& path) {
+    constexpr uid_t kNobody = 65534;
+    if (::geteuid() == 0 &&
+        (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+        return 2;
+    const int opened = OpenComConfig(1, path, 9600, 2, 8, 1, 4096, 4096);
+    const platform::OpenFailure why = platform::lastOpenFailure();
+    say(std::to_string(opened) + ' ' + std::to_string(static_cast<int>(why.kind)) + ' ' +
+        why.systemText);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     dieWithParent();
     const std::string mode = argc > 1 ? argv[1] : "";
     const auto number = [&](int i) { return std::strtol(argv[i], nullptr, 10); };
-    if (argc > 2 && mode != "hold-port") platform::setRegistryFileOverride(argv[2]);
+    if (argc > 2 && mode != "hold-port" && mode != "open-port-as-user")
+        platform::setRegistryFileOverride(argv[2]);
     // The writers fork: no application object, so no thread is running.
     if (mode == "writers" && argc == 3) return writers();
     QCoreApplication app(argc, argv);
@@ -145,6 +164,7 @@ int main(int argc, char** argv) {
     if (mode == "hold-lock" && argc == 3) return holdLock(argv[2]);
     if (mode == "hold-port" && argc == 3) return holdPort(argv[2]);
     if (mode == "store-link" && argc == 5) return storeLink(number(3), number(4));
+    if (mode == "open-port-as-user" && argc == 3) return openPortAsUser(argv[2]);
     std::cerr << "usage: see the top of second_copy.cpp\n";
     return 2;
 }

@@ -1,6 +1,7 @@
 // The traffic monitor's words for a frame: a table of frames sent and
-// received over both framings, each exception, a bad CRC, frames cut short,
-// a reply that answers another request, and the events that are not frames.
+// received over both framings, each exception, a bad CRC, frames cut short
+// with how much of them came, a reply that answers another request, values
+// in hex, the events that are not frames, and why the link did not open.
 #include "link/descripcion.h"
 #include "link/modbus.h"
 
@@ -26,21 +27,35 @@ Bytes crc_danado(Bytes b) {
 }
 
 const Vocabulario& vocabulario() {
-    static const Vocabulario v{
-        "identity",
-        "function",
-        "register",
-        "count",
-        "values",
-        "transaction",
-        "exception",
-        "CRC error",
-        "incomplete frame",
-        "does not answer the request",
-        "the request could not be sent",
-        "no answer after",
-        "connection closed",
-    };
+    static const Vocabulario v = [] {
+        Vocabulario w{
+            "identity",
+            "function",
+            "register",
+            "count",
+            "values",
+            "transaction",
+            "exception",
+            "CRC error",
+            "incomplete frame",
+            "does not answer the request",
+            "the request could not be sent",
+            "no answer after",
+            "connection closed",
+            "of",
+            "bytes",
+            "link opened",
+            "link closed",
+            "the link could not be opened",
+            "baud",
+        };
+        using platform::OpenFailureKind;
+        w.motivos[static_cast<size_t>(OpenFailureKind::NoSuchDevice)] = "no such device";
+        w.motivos[static_cast<size_t>(OpenFailureKind::ConnectionRefused)] = "connection refused";
+        w.motivos[static_cast<size_t>(OpenFailureKind::PermissionDenied)] =
+            "permission denied (the dialout group)";
+        return w;
+    }();
     return v;
 }
 
@@ -56,6 +71,7 @@ struct CasoDescripcion {
     Bytes trama;
     Bytes previa;
     std::string esperado;
+    Base base = Base::Decimal;
 };
 
 // Read 2 registers from register 2 of device 1, and a good reply to it.
@@ -106,9 +122,58 @@ std::vector<CasoDescripcion> casos() {
          "identity 0, Write Single Register (6), register 2, values 7"},
         {"bad CRC", RX, RTU_DESCRITA, crc_danado(LEIDO), LEER,
          "identity 1, Read Holding Registers (3), register 2, values 10 258, CRC error"},
-        {"reply cut short", RX, RTU_DESCRITA, con_crc({0x01, 0x03, 0x04, 0x00, 0x0A}), LEER,
+        {"reply shorter than its byte count, whole with its CRC", RX, RTU_DESCRITA,
+         con_crc({0x01, 0x03, 0x04, 0x00, 0x0A}), LEER,
          "identity 1, Read Holding Registers (3), register 2, values 10, incomplete frame"},
-        {"two bytes only", RX, RTU_DESCRITA, {0x01, 0x03}, LEER, "incomplete frame"},
+        // Cut short by the time-out: what came is no CRC error, and says how much came.
+        {"reply cut short before its CRC",
+         RX,
+         RTU_DESCRITA,
+         {0x01, 0x03, 0x04, 0x00, 0x0A, 0x01, 0x02},
+         LEER,
+         "identity 1, Read Holding Registers (3), register 2, values 10 258, incomplete frame "
+         "(7 of 9 bytes)"},
+        {"reply cut short after its header",
+         RX,
+         RTU_DESCRITA,
+         {0x01, 0x03, 0x04},
+         LEER,
+         "identity 1, Read Holding Registers (3), register 2, incomplete frame (3 of 9 bytes)"},
+        {"write echo cut short",
+         RX,
+         RTU_DESCRITA,
+         {0x01, 0x06, 0x00, 0x3C, 0x12},
+         con_crc({0x01, 0x06, 0x00, 0x3C, 0x12, 0x34}),
+         "identity 1, Write Single Register (6), incomplete frame (5 of 8 bytes)"},
+        {"exception cut short",
+         RX,
+         RTU_DESCRITA,
+         {0x01, 0x83},
+         LEER,
+         "identity 1, Read Holding Registers (3), incomplete frame (2 of 5 bytes)"},
+        {"two bytes of a read reply: its length unknown",
+         RX,
+         RTU_DESCRITA,
+         {0x01, 0x03},
+         LEER,
+         "incomplete frame"},
+        {"read reply in hex: a serial number in BCD reads as its digits", RX, RTU_DESCRITA,
+         con_crc({0x01, 0x03, 0x04, 0x20, 0x24, 0x05, 0x12}), LEER,
+         "identity 1, Read Holding Registers (3), register 2, values 0x2024 0x0512", Base::Hex},
+        {"write multiple in hex",
+         TX,
+         RTU_DESCRITA,
+         GRABAR,
+         {},
+         "identity 1, Write Multiple Registers (16), register 256, count 2, values 0x0001 0x0002",
+         Base::Hex},
+        {"write one in hex",
+         TX,
+         RTU_DESCRITA,
+         con_crc({0x01, 0x06, 0x00, 0x3C, 0xAB, 0xCD}),
+         {},
+         "identity 1, Write Single Register (6), register 60, values 0xABCD",
+         Base::Hex},
         {"another device answers", RX, RTU_DESCRITA,
          con_crc({0x02, 0x03, 0x04, 0x00, 0x0A, 0x01, 0x02}), LEER,
          "identity 2, Read Holding Registers (3), register 2, values 10 258, does not answer the "
@@ -145,7 +210,7 @@ std::vector<CasoDescripcion> casos() {
          {0x00, 0x01, 0x00, 0x00, 0x00, 0x09, 0x01, 0x83, 0x02},
          LEER_MBAP,
          "transaction 1, identity 1, Read Holding Registers (3), exception 2 Illegal Data "
-         "Address, incomplete frame"},
+         "Address, incomplete frame (9 of 15 bytes)"},
         {"Modbus TCP header only",
          RX,
          MBAP_DESCRITA,
@@ -178,7 +243,7 @@ std::vector<CasoDescripcion> casos() {
 TEST(Descripcion, TablaDeTramas) {
     for (const CasoDescripcion& c : casos()) {
         SCOPED_TRACE(c.que + (" " + hex_trama(c.trama)));
-        EXPECT_EQ(describir_trama(c.sentido, c.entramado, c.trama, c.previa, vocabulario()),
+        EXPECT_EQ(describir_trama(c.sentido, c.entramado, c.trama, c.previa, vocabulario(), c.base),
                   c.esperado);
     }
 }
@@ -197,11 +262,46 @@ TEST(Descripcion, SucesosQueNoSonTramas) {
          "sent"},
         {{SucesoEnlace::Descartada, RTU_DESCRITA, LEIDO, 0},
          "identity 1, Read Holding Registers (3), register 2, values 10 258"},
+        {{.suceso = SucesoEnlace::Abierto, .destino = "/dev/ttyUSB0", .baudios = 9600},
+         "link opened: /dev/ttyUSB0, 9600 baud"},
+        {{.suceso = SucesoEnlace::Abierto, .entramado = MBAP_DESCRITA, .destino = "10.0.0.7:502"},
+         "link opened: 10.0.0.7:502, Modbus TCP"},
+        {{.suceso = SucesoEnlace::Abierto, .destino = "10.0.0.7:4001"},
+         "link opened: 10.0.0.7:4001, RTU"},
+        {{.suceso = SucesoEnlace::Cerrado, .destino = "/dev/ttyUSB0"}, "link closed: /dev/ttyUSB0"},
     };
     for (const Fila& f : filas) {
         SCOPED_TRACE(f.esperado);
         EXPECT_EQ(describir_aviso(f.aviso, LEER, vocabulario()), f.esperado);
     }
+}
+
+// Why the link did not open: what, the reason in the operator's words, and
+// the system's own words when they add something.
+TEST(Descripcion, AperturaFallida) {
+    using platform::OpenFailureKind;
+    struct Fila {
+        platform::OpenFailure fallo;
+        std::string esperado;
+    };
+    const Fila filas[] = {
+        {{OpenFailureKind::NoSuchDevice, "/dev/ttyS4", "No such file or directory"},
+         "/dev/ttyS4: no such device (No such file or directory)"},
+        {{OpenFailureKind::ConnectionRefused, "127.0.0.1:502", "Connection refused"},
+         "127.0.0.1:502: connection refused"},
+        {{OpenFailureKind::PermissionDenied, "/dev/ttyUSB0", "Permission denied"},
+         "/dev/ttyUSB0: permission denied (the dialout group)"},
+        {{OpenFailureKind::NoSuchDevice, "/dev/ttyS4", ""}, "/dev/ttyS4: no such device"},
+    };
+    for (const Fila& f : filas) {
+        SCOPED_TRACE(f.esperado);
+        EXPECT_EQ(describir_fallo_apertura(f.fallo, vocabulario().motivos), f.esperado);
+    }
+    const platform::OpenFailure fallo{OpenFailureKind::NoSuchDevice, "/dev/ttyS4", ""};
+    AvisoEnlace aviso{.suceso = SucesoEnlace::NoAbierto, .destino = "/dev/ttyS4"};
+    aviso.fallo = &fallo;
+    EXPECT_EQ(describir_aviso(aviso, {}, vocabulario()),
+              "the link could not be opened: /dev/ttyS4: no such device");
 }
 
 TEST(Descripcion, HexYFuncion) {

@@ -178,6 +178,7 @@ TEST_F(Device, FaultsShowOnTheWire) {
         {Fault::StaleReply, false, {rp, kReg2, rq}, {}},
         {Fault::WrongAddress, false, {{0x02, 0x03, 0x04, 0x20, 0x23, 0x04, 0x17}, kReg2}, {}},
         {Fault::ShortRead, false, {{0x01, 0x03, 0x02, 0x20, 0x23}, kReg2}, {}},
+        {Fault::LateDuplicate, false, {rq, kReg2, rq}, {}},
         {Fault::None, true, {rq, kReg2}, {2, 3}},
         {Fault::Silent, true, {kReg2}, {3}},
         {Fault::BadCrc, true, {rq, kReg2}, {2, 3}},
@@ -186,6 +187,7 @@ TEST_F(Device, FaultsShowOnTheWire) {
         {Fault::StaleReply, true, {rp, kReg2, rq}, {1, 3, 2}},
         {Fault::WrongAddress, true, {{0x02, 0x03, 0x04, 0x20, 0x23, 0x04, 0x17}, kReg2}, {2, 3}},
         {Fault::ShortRead, true, {{0x01, 0x03, 0x02, 0x20, 0x23}, kReg2}, {2, 3}},
+        {Fault::LateDuplicate, true, {rq, kReg2, rq}, {2, 3, 2}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::Message() << (row.mbapFraming ? "modbus-tcp " : "rtu-over-tcp ")

@@ -109,10 +109,17 @@ TEST_F(CargaEnlace, MissingModuleFailsTheOpeningWithItsPopup) {
     EXPECT_EQ(arrancar(), 0);
     EXPECT_EQ(etiquetas, (std::vector<std::string>{"OFF", "OFF"}));
     ASSERT_EQ(popups.size(), 3u); // the identity prompt, then one per opening
+    // What was meant, though nothing was reached, and why: the module, named.
+    const std::string modulo = "no se ha podido cargar el módulo de puertos serie y TCP (";
+    const std::string que[] = {platform::comDevicePath(1) + ": ", "127.0.0.1:502: "};
     for (std::size_t i = 1; i < popups.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(popups[i].title, "Error");
-        EXPECT_EQ(popups[i].message, "No se ha podido abrir el puerto");
+        const std::string primera = "No se ha podido abrir el puerto\n";
+        EXPECT_TRUE(popups[i].message.starts_with(primera + que[i - 1] + modulo))
+            << popups[i].message;
+        EXPECT_NE(popups[i].message.find(PLOVA_IO_LINK_FILE), std::string::npos)
+            << popups[i].message;
     }
 }
 

@@ -2,10 +2,11 @@
 #include "tests/platform/gui/gui_fixture.h"
 
 #include "platform/ui_seams.h"
+#include "tests/common/espera.h"
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -410,6 +411,8 @@ TEST_F(GuiTest, ClearedControlsHoldNoValueUntilGivenOne) {
     EXPECT_EQ(ClearCtrlVal(panel, 99), UIE_NO_SUCH_CONTROL);
 }
 
+// The program sees every line at once; the window shows them within its
+// batch interval, the oldest dropped and the newest added in one go.
 TEST_F(GuiTest, ListBoxKeepsItsLinesAndFollowsTheEnd) {
     const int panel = load(kKindsPanel);
     const auto lines = [&] {
@@ -423,13 +426,34 @@ TEST_F(GuiTest, ListBoxKeepsItsLinesAndFollowsTheEnd) {
         }
         return v;
     };
+    auto* view = static_cast<QListView*>(platform::controlWidget(panel, LIST));
+    const auto shownRows = [view] {
+        std::vector<std::string> v;
+        for (int r = 0; r < view->model()->rowCount(); ++r)
+            v.push_back(view->model()->index(r, 0).data().toString().toStdString());
+        return v;
+    };
+    const auto showsTheLines = [&] {
+        return plova_test::esperar([&] { return shownRows() == lines(); });
+    };
+
     for (const char* l : {"one", "two", "three"})
         EXPECT_EQ(InsertListItem(panel, LIST, -1, l, 0), 0);
     EXPECT_EQ(InsertListItem(panel, LIST, 0, "zero", 0), 0);
     EXPECT_EQ(DeleteListItem(panel, LIST, 1, 1), 0);
     EXPECT_EQ(lines(), (std::vector<std::string>{"zero", "two", "three"}));
+    EXPECT_TRUE(showsTheLines());
+    // The oldest dropped and new ones appended, in one batch, and some of
+    // those dropped again before the window ever showed them.
+    EXPECT_EQ(DeleteListItem(panel, LIST, 0, 2), 0);
+    for (const char* l : {"four", "five", "six"})
+        EXPECT_EQ(InsertListItem(panel, LIST, -1, l, 0), 0);
+    EXPECT_EQ(DeleteListItem(panel, LIST, 0, 2), 0);
+    EXPECT_EQ(lines(), (std::vector<std::string>{"five", "six"}));
+    EXPECT_TRUE(showsTheLines());
     EXPECT_EQ(DeleteListItem(panel, LIST, 1, -1), 0);
-    EXPECT_EQ(lines(), (std::vector<std::string>{"zero"}));
+    EXPECT_EQ(lines(), (std::vector<std::string>{"five"}));
+    EXPECT_TRUE(showsTheLines());
 
     std::string l;
     EXPECT_EQ(GetLabelFromIndex(panel, LIST, 1, l), UIE_BAD_ATTRIBUTE);
@@ -438,19 +462,24 @@ TEST_F(GuiTest, ListBoxKeepsItsLinesAndFollowsTheEnd) {
     EXPECT_EQ(GetLabelFromIndex(panel, TABLE, 0, l), UIE_BAD_ATTRIBUTE);
     EXPECT_EQ(ClearListCtrl(panel, LIST), 0);
     EXPECT_TRUE(lines().empty());
+    EXPECT_TRUE(shownRows().empty());
     EXPECT_EQ(platform::controlWidget(panel, LIST)->accessibleName(), "Log");
 
-    // At its end it follows what is appended; scrolled back, it stays.
+    // At its end it follows what is appended; scrolled back, it stays. Every
+    // row is as wide as the widest line, so that one can be scrolled to.
     DisplayPanel(panel);
-    auto* list = static_cast<QListWidget*>(platform::controlWidget(panel, LIST));
-    QScrollBar* bar = list->verticalScrollBar();
+    QScrollBar* bar = view->verticalScrollBar();
+    const std::string longest = "line " + std::string(300, 'x');
+    InsertListItem(panel, LIST, -1, longest, 0);
     for (int i = 0; i < 200; ++i)
         InsertListItem(panel, LIST, -1, "line " + std::to_string(i), 0);
-    QTest::qWait(20);
-    EXPECT_GT(bar->maximum(), 0);
-    EXPECT_EQ(bar->value(), bar->maximum());
+    ASSERT_TRUE(showsTheLines());
+    EXPECT_TRUE(plova_test::esperar(
+        [bar] { return bar->maximum() > 0 && bar->value() == bar->maximum(); }));
+    EXPECT_GE(view->visualRect(view->model()->index(200, 0)).width(),
+              view->fontMetrics().horizontalAdvance(QString::fromStdString(longest)));
     bar->setValue(0);
     InsertListItem(panel, LIST, -1, "one more", 0);
-    QTest::qWait(20);
+    ASSERT_TRUE(showsTheLines());
     EXPECT_EQ(bar->value(), 0);
 }

@@ -2,6 +2,7 @@
 // cannot be loaded, every operation fails as an opening that fails, the reason
 // is told once on standard error, and nothing crashes; given back, it works.
 #include "platform/io_link_loader.h"
+#include "platform/open_failure.h"
 #include "platform/registry.h"
 #include "platform/rs232.h"
 #include "platform/tcp.h"
@@ -67,6 +68,10 @@ TEST_F(IoLinkModule, UnloadableModuleFailsEveryOperationAndSaysWhyOnce) {
             for (int round = 0; round < 2; ++round) {
                 EXPECT_EQ(OpenComConfig(kPuertoModulo, "/dev/null", 9600, 2, 8, 1, 512, 512),
                           RS232_CANNOT_OPEN);
+                // Why, as a value too: the module, and what kept it from loading.
+                const platform::OpenFailure why = platform::lastOpenFailure();
+                EXPECT_EQ(why.kind, platform::OpenFailureKind::Unavailable);
+                EXPECT_FALSE(why.systemText.empty());
                 EXPECT_EQ(ComWrt(kPuertoModulo, &byte, 1), RS232_NOT_OPEN);
                 EXPECT_EQ(ComRd(kPuertoModulo, &byte, 1), RS232_NOT_OPEN);
                 EXPECT_EQ(SetComTime(kPuertoModulo, 1.0), RS232_NOT_OPEN);

@@ -1,5 +1,6 @@
 // Serial ports over a pseudo-terminal pair: the test holds the master side as
 // the device, the port under test opens the slave through the COM mapping.
+#include "platform/open_failure.h"
 #include "platform/registry.h"
 #include "platform/rs232.h"
 #include "platform/util.h"
@@ -10,7 +11,9 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <ctime>
 #include <sys/ioctl.h>
 #include <thread>
@@ -292,6 +295,46 @@ TEST_F(SerialTest, HangUpEndsAReadAtOnceAndLeavesTheLoopAsleep) {
         EXPECT_EQ(portReads(2), "hi");
         ASSERT_EQ(CloseCom(kPort), 0);
     }
+}
+
+// A refused opening says why, and which device it was: the kinds a program
+// can reach without another process (see test_rs232_second_copy.cpp).
+TEST_F(SerialTest, RefusedOpeningSaysWhatAndWhy) {
+    using platform::OpenFailureKind;
+    const std::string missing = dir_.filePath("no-such-tty").toStdString();
+    const std::string notADevice = dir_.filePath("plain-file").toStdString();
+    io_test::writeFile(QString::fromStdString(notADevice), "text\n");
+    struct Row {
+        const char* what;
+        int port;
+        std::string path;
+        int result;
+        OpenFailureKind kind;
+        std::string target;
+        std::string systemText; // "*": any text but none
+    } const rows[] = {
+        {"no such device", 3, missing, RS232_CANNOT_OPEN, OpenFailureKind::NoSuchDevice, missing,
+         std::strerror(ENOENT)},
+        {"open here already", kPort, "", RS232_ALREADY_OPEN, OpenFailureKind::InUse, line_.ruta(),
+         ""},
+        {"port 0", 0, "", RS232_BAD_ARGUMENT, OpenFailureKind::InvalidArgument, "COM0", ""},
+        {"a plain file is no serial line", 3, notADevice, RS232_CANNOT_OPEN, OpenFailureKind::Other,
+         notADevice, "*"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(OpenComConfig(row.port, row.path, 9600, 2, 8, 1, 4096, 4096), row.result);
+        const platform::OpenFailure why = platform::lastOpenFailure();
+        EXPECT_EQ(why.kind, row.kind);
+        EXPECT_EQ(why.target, row.target);
+        if (row.systemText == "*")
+            EXPECT_FALSE(why.systemText.empty());
+        else
+            EXPECT_EQ(why.systemText, row.systemText);
+    }
+    CloseCom(kPort);
+    EXPECT_EQ(OpenComConfig(kPort, "", 9600, 2, 8, 1, 4096, 4096), 0);
+    EXPECT_EQ(platform::lastOpenFailure().kind, OpenFailureKind::None) << "after a success";
 }
 
 TEST_F(SerialTest, VanishedLineIsAnErrorNotAWait) {

@@ -1,6 +1,7 @@
 // A serial port that another process (a second copy of the program) holds:
-// the opening here is refused, by any path to the device, and the holder
-// keeps its line.
+// the opening here is refused, by any path to the device, says so, and the
+// holder keeps its line. A device the user may not open says that.
+#include "platform/open_failure.h"
 #include "platform/rs232.h"
 #include "tests/common/child_process.h"
 #include "tests/common/par_pty.h"
@@ -9,6 +10,10 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
 
 namespace {
 
@@ -50,6 +55,8 @@ TEST_F(PortOfAnotherCopy, IsRefusedByEveryPathAndStaysWithItsHolder) {
         SCOPED_TRACE(path);
         EXPECT_EQ(OpenComConfig(kPuertoSegundaCopia, path, 9600, 2, 8, 1, 4096, 4096),
                   RS232_CANNOT_OPEN);
+        EXPECT_EQ(platform::lastOpenFailure().kind, platform::OpenFailureKind::InUse);
+        EXPECT_EQ(platform::lastOpenFailure().target, path);
         EXPECT_EQ(CloseCom(kPuertoSegundaCopia), RS232_NOT_OPEN);
         EXPECT_EQ(echoOf("still mine"), "still mine") << "every byte still reaches the holder";
     }
@@ -57,6 +64,19 @@ TEST_F(PortOfAnotherCopy, IsRefusedByEveryPathAndStaysWithItsHolder) {
     // A holder killed outright leaves nothing that keeps the port taken.
     holder.kill();
     EXPECT_EQ(OpenComConfig(kPuertoSegundaCopia, link_, 9600, 2, 8, 1, 4096, 4096), 0);
+}
+
+// On Debian a serial line belongs to the dialout group: a user outside it
+// is refused, and told that it is a matter of permission.
+TEST_F(PortOfAnotherCopy, DeviceTheUserMayNotOpenSaysPermissionDenied) {
+    ASSERT_EQ(::chmod(device_.c_str(), 0), 0);
+    ChildProcess user;
+    ASSERT_TRUE(user.start({"open-port-as-user", device_}));
+    const std::string expected =
+        std::to_string(RS232_CANNOT_OPEN) + ' ' +
+        std::to_string(static_cast<int>(platform::OpenFailureKind::PermissionDenied)) + ' ' +
+        std::strerror(EACCES);
+    EXPECT_EQ(user.readLine(), expected);
 }
 
 } // namespace

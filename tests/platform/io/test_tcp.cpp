@@ -1,5 +1,6 @@
 // TCP conversations against a server on the loopback interface, run by the
 // same event loop as the client.
+#include "platform/open_failure.h"
 #include "platform/tcp.h"
 #include "platform/util.h"
 
@@ -206,7 +207,9 @@ TEST_F(TcpTest, ReadWithATimeOutWaitsForTheFirstByte) {
     EXPECT_EQ(QByteArray(buffer, 4), "late");
 }
 
+// Each failed connect says why, and to what (lastOpenFailure).
 TEST_F(TcpTest, FailedConnectsAndInvalidHandles) {
+    using platform::OpenFailureKind;
     Recorder recorder;
     unsigned handle = 77;
     // A port that was just listening and no longer is refuses at once.
@@ -217,15 +220,32 @@ TEST_F(TcpTest, FailedConnectsAndInvalidHandles) {
     EXPECT_EQ(ConnectToTCPServer(&handle, refusingPort, "127.0.0.1", recordingCallback, &recorder,
                                  static_cast<int>(kWaitSeconds * 1000)),
               TCP_CONNECT_FAILED);
-    EXPECT_EQ(ConnectToTCPServer(&handle, 0, "127.0.0.1", recordingCallback, &recorder, 0),
-              TCP_CONNECT_FAILED);
-    EXPECT_EQ(ConnectToTCPServer(&handle, 70000, "127.0.0.1", recordingCallback, &recorder, 0),
-              TCP_CONNECT_FAILED);
-    EXPECT_EQ(ConnectToTCPServer(&handle, port_, "", recordingCallback, &recorder, 0),
-              TCP_CONNECT_FAILED);
-    EXPECT_EQ(ConnectToTCPServer(nullptr, port_, "127.0.0.1", recordingCallback, &recorder, 0),
-              TCP_CONNECT_FAILED);
+    const platform::OpenFailure refused = platform::lastOpenFailure();
+    EXPECT_EQ(refused.kind, OpenFailureKind::ConnectionRefused);
+    EXPECT_EQ(refused.target, "127.0.0.1:" + std::to_string(refusingPort));
+    EXPECT_FALSE(refused.systemText.empty());
+    const struct {
+        unsigned* handle;
+        unsigned port;
+        const char* host;
+        std::string target;
+    } invalid[] = {
+        {&handle, 0, "127.0.0.1", "127.0.0.1:0"},
+        {&handle, 70000, "127.0.0.1", "127.0.0.1:70000"},
+        {&handle, port_, "", ":" + std::to_string(port_)},
+        {nullptr, port_, "127.0.0.1", "127.0.0.1:" + std::to_string(port_)},
+    };
+    for (const auto& row : invalid) {
+        SCOPED_TRACE(row.target);
+        EXPECT_EQ(
+            ConnectToTCPServer(row.handle, row.port, row.host, recordingCallback, &recorder, 0),
+            TCP_CONNECT_FAILED);
+        EXPECT_EQ(platform::lastOpenFailure().kind, OpenFailureKind::InvalidArgument);
+        EXPECT_EQ(platform::lastOpenFailure().target, row.target);
+    }
     EXPECT_EQ(handle, 77u) << "no handle on failure";
+    connectClient(recorder);
+    EXPECT_EQ(platform::lastOpenFailure().kind, OpenFailureKind::None) << "after a success";
     EXPECT_TRUE(recorder.events.empty());
 
     char buffer[4];
@@ -259,6 +279,7 @@ TEST_F(TcpTest, ConnectTimeOutIsBounded) {
     const int result = ConnectToTCPServer(&handle, ntohs(address.sin_port), "127.0.0.1",
                                           recordingCallback, &recorder, 300);
     EXPECT_EQ(result, TCP_TIMEOUT);
+    EXPECT_EQ(platform::lastOpenFailure().kind, platform::OpenFailureKind::TimedOut);
     if (result == 0) DisconnectFromTCPServer(handle);
     for (const int fd : fillers)
         ::close(fd);
