@@ -215,9 +215,12 @@ void rellenar_anillo(int control, const std::vector<std::pair<std::string, int>>
     if (habia) SetCtrlVal(panel_monitor, control, elegido);
 }
 
+// Pause halts the list; Resume starts it again, so it is no halting press.
 void rotular_pausa() {
+    const bool pausado = monitor_abierto.pausado;
     SetCtrlAttribute(panel_monitor, MONITOR_PAUSE, ATTR_LABEL_TEXT,
-                     texto_boton(monitor_abierto.pausado ? TXT_CONTINUAR : TXT_PAUSA));
+                     texto_boton(pausado ? TXT_CONTINUAR : TXT_PAUSA));
+    SetCtrlAttribute(panel_monitor, MONITOR_PAUSE, ATTR_HALTS, pausado ? 0 : 1);
 }
 
 void cerrar_monitor() {

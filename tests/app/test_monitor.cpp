@@ -344,12 +344,21 @@ TEST_F(MonitorTest, PauseClearFilterAndSave) {
     }
 
     // Paused, the list stands still; what came meanwhile shows on resuming.
+    // Pause halts, Resume does not: a Resume pressed during an exchange is dropped.
+    const auto detiene = [] {
+        int v = -1;
+        GetCtrlAttribute(panel_monitor, MONITOR_PAUSE, ATTR_HALTS, v);
+        return v;
+    };
+    EXPECT_EQ(detiene(), 1);
     commit(panel_monitor, MONITOR_PAUSE);
     EXPECT_EQ(etiqueta_de(MONITOR_PAUSE), "Resume");
+    EXPECT_EQ(detiene(), 0);
     leer(12, 2);
     EXPECT_EQ(lineas().size(), 4u);
     commit(panel_monitor, MONITOR_PAUSE);
     EXPECT_EQ(etiqueta_de(MONITOR_PAUSE), "Pause");
+    EXPECT_EQ(detiene(), 1);
     EXPECT_EQ(lineas().size(), 6u);
 
     // Save writes what the filter shows, to the file chosen.
