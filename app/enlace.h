@@ -12,6 +12,11 @@ extern int TCP_Puerto; // MAIN_TCP_PORT as copied at the last opening; -1 before
 // var_TCP_Puerto = puerto_tcp (link/puerto.h).
 void SetTCPIP(const std::string& ip, int puerto_tcp);
 
+// Dims on `panel` (the main panel) the link fields the chosen port does not
+// use: MAIN_BAUD for the TCP/IP link, MAIN_IP and MAIN_TCP_PORT for a COM
+// port. The operator then sees which of them the next opening uses.
+void atenuar_segun_puerto(int panel);
+
 // True for the rates the link opens the serial line at, those MAIN_BAUD
 // offers: 1200, 2400, 4800 and 9600 baud.
 bool velocidad_del_enlace(int baudios);

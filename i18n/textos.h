@@ -194,6 +194,10 @@ inline constexpr int TXT_USAR_IDENTIDAD = 722;   // the offer, after "Identity O
 inline constexpr int TXT_USAR = 723;             // its buttons: "Use <new>" ...
 inline constexpr int TXT_MANTENER = 724;         // ... and "Keep <old>"
 inline constexpr int TXT_VOLVER_A_LEER = 725;    // the configuration panel's Read again
+// The main panel's TCP/IP endpoint and its exit button.
+inline constexpr int TXT_DIRECCION_IP = 726;
+inline constexpr int TXT_PUERTO_TCP = 727;
+inline constexpr int TXT_SALIR = 728;
 
 // Every entry above, in the same order.
 inline constexpr std::array TEXTOS_USADOS = {
@@ -376,6 +380,9 @@ inline constexpr std::array TEXTOS_USADOS = {
     TXT_USAR,
     TXT_MANTENER,
     TXT_VOLVER_A_LEER,
+    TXT_DIRECCION_IP,
+    TXT_PUERTO_TCP,
+    TXT_SALIR,
 };
 
 // Ascending, like the names above: a number listed twice does not compile.
