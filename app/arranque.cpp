@@ -42,7 +42,8 @@ bool pedir_identidad() {
     const std::string mensaje = texto_etiqueta(TXT_INTRODUZCA) + " " +
                                 texto_etiqueta(TXT_IDENTIDAD) + "\n0 Broadcast " +
                                 texto_etiqueta(TXT_DIFUSION);
-    std::string respuesta;
+    // Enter alone addresses device 1 rather than every device at once.
+    std::string respuesta = "1";
     const int boton = GenericMessagePopup(texto_etiqueta(TXT_IDENTIDAD), mensaje, "Ok",
                                           texto_etiqueta(TXT_CANCELAR), "", &respuesta,
                                           LONGITUD_IDENTIDAD, BOTON_PRIMERO);
@@ -82,6 +83,10 @@ void rotular_panel_principal() {
     SetCtrlAttribute(panel_principal, MAIN_BAUD, ATTR_LABEL_TEXT, texto_etiqueta(TXT_BAUDIOS));
     SetCtrlVal(panel_principal, MAIN_STATE, texto_etiqueta(TXT_ESTADO));
     SetCtrlAttribute(panel_principal, MAIN_TARIFF, ATTR_LABEL_TEXT, texto_boton(TXT_TARIFAS));
+    SetCtrlAttribute(panel_principal, MAIN_IP, ATTR_LABEL_TEXT, texto_etiqueta(TXT_DIRECCION_IP));
+    SetCtrlAttribute(panel_principal, MAIN_TCP_PORT, ATTR_LABEL_TEXT,
+                     texto_etiqueta(TXT_PUERTO_TCP));
+    SetCtrlAttribute(panel_principal, MAIN_EXIT, ATTR_LABEL_TEXT, texto_boton(TXT_SALIR));
 }
 
 void avisar_ajustes_no_guardados(int mensaje) {
@@ -128,6 +133,7 @@ int plova_main(int argc, char** argv) {
     velocidad_inicial = velocidad;
     mostrar_puerto();
     SetCtrlVal(panel_principal, MAIN_BAUD, velocidad);
+    atenuar_segun_puerto(panel_principal);
 
     rotular_panel_principal();
     aplicar_visibilidad_tarifa();

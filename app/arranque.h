@@ -1,8 +1,8 @@
 // Start-up's labelling of the main panel, also used after a language change.
 #pragma once
 
-// Sets the main panel's labels, the state caption and the Tariffs label from
-// the text table.
+// Sets the main panel's labels, the state caption, the Tariffs label and the
+// Exit button's text from the text table.
 void rotular_panel_principal();
 // Names the language, tools and information menus from the text table.
 void nombrar_menus();

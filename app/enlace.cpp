@@ -101,8 +101,17 @@ void SetTCPIP(const std::string& ip, int puerto_tcp) {
     var_IP = ip;
 }
 
+void atenuar_segun_puerto(int panel) {
+    const int serie = es_puerto_serie(Puerto) ? 1 : 0;
+    SetCtrlAttribute(panel, MAIN_BAUD, ATTR_DIMMED, 1 - serie);
+    SetCtrlAttribute(panel, MAIN_IP, ATTR_DIMMED, serie);
+    SetCtrlAttribute(panel, MAIN_TCP_PORT, ATTR_DIMMED, serie);
+}
+
 int seleccionar_puerto(int panel, int, int event, void*, int, int) {
-    if (event == EVENT_COMMIT) GetCtrlVal(panel, MAIN_PORT, Puerto);
+    if (event != EVENT_COMMIT) return 0;
+    GetCtrlVal(panel, MAIN_PORT, Puerto);
+    atenuar_segun_puerto(panel);
     return 0;
 }
 

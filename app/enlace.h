@@ -18,6 +18,11 @@ void SetTCPIP(const std::string& ip, int puerto_tcp);
 // (text table), by platform::OpenFailureKind.
 MotivosApertura motivos_apertura();
 
+// Dims on `panel` (the main panel) the link fields the chosen port does not
+// use: MAIN_BAUD for the TCP/IP link, MAIN_IP and MAIN_TCP_PORT for a COM
+// port. The operator then sees which of them the next opening uses.
+void atenuar_segun_puerto(int panel);
+
 // True for the rates the link opens the serial line at, those MAIN_BAUD
 // offers: 1200, 2400, 4800 and 9600 baud.
 bool velocidad_del_enlace(int baudios);

@@ -212,6 +212,10 @@ inline constexpr int TXT_MOTIVO_SIN_RUTA = 739;
 inline constexpr int TXT_MOTIVO_TIEMPO = 740;
 inline constexpr int TXT_MOTIVO_MODULO = 741;
 inline constexpr int TXT_MOTIVO_OTRO = 742;
+// The main panel's TCP/IP endpoint and its exit button.
+inline constexpr int TXT_DIRECCION_IP = 743;
+inline constexpr int TXT_PUERTO_TCP = 744;
+inline constexpr int TXT_SALIR = 745;
 
 // Every entry above, in the same order.
 inline constexpr std::array TEXTOS_USADOS = {
@@ -411,6 +415,9 @@ inline constexpr std::array TEXTOS_USADOS = {
     TXT_MOTIVO_TIEMPO,
     TXT_MOTIVO_MODULO,
     TXT_MOTIVO_OTRO,
+    TXT_DIRECCION_IP,
+    TXT_PUERTO_TCP,
+    TXT_SALIR,
 };
 
 // Ascending, like the names above: a number listed twice does not compile.

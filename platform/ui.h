@@ -287,8 +287,10 @@ int GetLabelFromIndex(int panel, int control, int index, std::string& label);
 int MessagePopup(const std::string& title, const std::string& message);
 // Modal question with up to three buttons (an empty text leaves a button out)
 // and, when `reply` is not null, a text field taking at most `maxReplyLength`
-// characters. `enterButton` (1..3) is the default button. Returns the number of
-// the button pressed (1 for the first). The typed text lands in *reply.
+// characters. The field opens holding *reply (cut to that limit), selected,
+// so Enter accepts it and typing replaces it. `enterButton` (1..3) is the
+// default button. Returns the number of the button pressed (1 for the
+// first). The field's text when answered lands in *reply.
 int GenericMessagePopup(const std::string& title, const std::string& message,
                         const std::string& button1, const std::string& button2,
                         const std::string& button3, std::string* reply, int maxReplyLength,

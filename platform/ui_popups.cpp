@@ -64,6 +64,8 @@ PopupAnswer runDialog(const PopupRequest& request, const std::vector<int>& numbe
     if (request.hasTextField) {
         field = new QLineEdit(dialog);
         field->setMaxLength(std::max(request.maxReplyLength, 0));
+        field->setText(qs(request.initialReply));
+        field->selectAll();
         field->setAccessibleName(qs(request.title));
         message->setBuddy(field);
         layout->addWidget(field);
@@ -152,6 +154,7 @@ int GenericMessagePopup(const std::string& title, const std::string& message,
         if (n == enterButton) request.enterButton = n;
     request.hasTextField = reply != nullptr;
     request.maxReplyLength = reply ? std::max(maxReplyLength, 0) : 0;
+    if (reply) request.initialReply = cutReply(*reply, request.maxReplyLength);
 
     PopupAnswer answer;
     if (handler()) {

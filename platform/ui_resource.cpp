@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
@@ -19,9 +20,12 @@
 #include <QPushButton>
 #include <QResource>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTableWidget>
 #include <QUiLoader>
 
+#include <algorithm>
 #include <limits>
 #include <map>
 
@@ -82,6 +86,28 @@ bool ringValues(QComboBox* ring, QString* why) {
         ring->setItemData(i, value, Qt::UserRole);
     }
     return true;
+}
+
+// A string field with property `fitText` is never narrower than that text
+// needs in its font (frame and margins included), so a long label beside it
+// makes the panel grow rather than cut what the field shows.
+void fitText(QLineEdit* edit) {
+    const QString text = edit->property("fitText").toString();
+    if (text.isEmpty()) return;
+    constexpr int innerMargin = 2; // QLineEdit's own, each side of the text
+    const QMargins margins = edit->textMargins() + edit->contentsMargins();
+    const QFontMetrics metrics(edit->font());
+    const QSize contents(metrics.horizontalAdvance(text) + 2 * innerMargin + margins.left() +
+                             margins.right(),
+                         metrics.height());
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.lineWidth = edit->hasFrame()
+                           ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit)
+                           : 0;
+    const QSize needed =
+        edit->style()->sizeFromContents(QStyle::CT_LineEdit, &option, contents, edit);
+    edit->setMinimumWidth(std::max(edit->minimumWidth(), needed.width()));
 }
 
 bool doubleNumeric(Control& c, QLineEdit* edit, QString* why) {
@@ -153,6 +179,7 @@ bool classify(Control& c, QString* why) {
             return false;
         }
         c.kind = Kind::String;
+        fitText(edit);
         return true;
     }
     if (qobject_cast<QLabel*>(w)) {

@@ -21,6 +21,7 @@ struct PopupRequest {
     std::vector<std::string> buttons; // texts as shown ("OK" for a message popup)
     bool hasTextField = false;
     int maxReplyLength = 0;
+    std::string initialReply; // what the text field opens holding
     int enterButton = 1;
     std::string filter; // File only
     bool save = false;  // File only
@@ -30,8 +31,10 @@ struct PopupRequest {
 };
 
 struct PopupAnswer {
-    int button = 1;    // 1-based, as GenericMessagePopup returns it
-    std::string reply; // typed text (cut to the field's limit, as the field would)
+    int button = 1; // 1-based, as GenericMessagePopup returns it
+    // The field's text when answered (cut to its limit, as the field would):
+    // a handler that accepts what the field opened with returns initialReply.
+    std::string reply;
 };
 
 // While a handler is installed, popups are not shown: the handler answers

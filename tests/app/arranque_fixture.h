@@ -123,6 +123,9 @@ class ArranqueFixture : public ::testing::Test {
     struct Vista {
         bool visible = false;
         std::string config, lecturas, tarifa, puerto, id, baudios, estado;
+        std::string ip, puerto_tcp, salir;
+        // Dimmed state of the fields only one kind of port uses.
+        int baudios_atenuado = -1, ip_atenuado = -1, puerto_tcp_atenuado = -1;
         std::string menu_idioma, menu_info;
         int marca_1 = -1, marca_2 = -1;
         int valor_puerto = -1, valor_baudios = -1;
@@ -139,6 +142,12 @@ class ArranqueFixture : public ::testing::Test {
         GetCtrlAttribute(panel_principal, MAIN_ID, ATTR_LABEL_TEXT, v.id);
         GetCtrlAttribute(panel_principal, MAIN_BAUD, ATTR_LABEL_TEXT, v.baudios);
         GetCtrlVal(panel_principal, MAIN_STATE, v.estado);
+        GetCtrlAttribute(panel_principal, MAIN_IP, ATTR_LABEL_TEXT, v.ip);
+        GetCtrlAttribute(panel_principal, MAIN_TCP_PORT, ATTR_LABEL_TEXT, v.puerto_tcp);
+        GetCtrlAttribute(panel_principal, MAIN_EXIT, ATTR_LABEL_TEXT, v.salir);
+        GetCtrlAttribute(panel_principal, MAIN_BAUD, ATTR_DIMMED, v.baudios_atenuado);
+        GetCtrlAttribute(panel_principal, MAIN_IP, ATTR_DIMMED, v.ip_atenuado);
+        GetCtrlAttribute(panel_principal, MAIN_TCP_PORT, ATTR_DIMMED, v.puerto_tcp_atenuado);
         GetMenuBarAttribute(menu, MENUBAR_LANGUAGE, ATTR_MENU_NAME, v.menu_idioma);
         GetMenuBarAttribute(menu, MENUBAR_INFO, ATTR_MENU_NAME, v.menu_info);
         GetMenuBarAttribute(menu, MENUBAR_LANGUAGE_1, ATTR_CHECKED, v.marca_1);
@@ -163,6 +172,9 @@ class ArranqueFixture : public ::testing::Test {
         EXPECT_EQ(v.id, mostrado(n, 7));
         EXPECT_EQ(v.baudios, mostrado(n, 225));
         EXPECT_EQ(v.estado, mostrado(n, 300));
+        EXPECT_EQ(v.ip, mostrado(n, TXT_DIRECCION_IP));
+        EXPECT_EQ(v.puerto_tcp, mostrado(n, TXT_PUERTO_TCP));
+        EXPECT_EQ(v.salir, entrada(n, TXT_SALIR));
         EXPECT_EQ(v.menu_idioma, entrada(n, 341));
         EXPECT_EQ(v.menu_info, entrada(n, 18));
     }

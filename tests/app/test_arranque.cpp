@@ -4,7 +4,12 @@
 #include "tests/app/boton_tarifa.h"
 #include "tests/common/child_process.h"
 
+#include <QApplication>
+#include <QFontMetrics>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QWidget>
 
 namespace plova_test {
@@ -128,6 +133,8 @@ TEST_F(Arranque, IdentityPromptAnswer) {
         EXPECT_EQ(arrancar(), 0);
         EXPECT_EQ(identidad, c.identidad);
         ASSERT_EQ(popups.size(), 1u);
+        // Enter alone, without typing, answers 1.
+        EXPECT_EQ(popups[0].initialReply, "1");
         DiscardPanel(panel_principal);
         panel_principal = 0;
     }
@@ -153,18 +160,19 @@ TEST_F(Arranque, PortAndBaudRateDefaults) {
         const char* puerto_texto; // stored as text instead, when given
         int esperado_puerto, esperado_baudios;
         const char* anillo; // the port ring's item: what the link opens
+        bool tcp;           // so the baud rate is dimmed, not the TCP/IP endpoint
     } casos[] = {
-        {"none", {}, {}, nullptr, 1, 9600, "COM 1"},
-        {"zeros", 0u, 0u, nullptr, 1, 9600, "COM 1"},
-        {"tcp", 99u, 1200u, nullptr, 99, 1200, "TCP/IP"},
-        {"port 20, 19200 baud", 20u, 19200u, nullptr, 20, 9600, "COM 20"},
-        {"4800", 16u, 4800u, nullptr, 16, 4800, "COM 16"},
-        {"2400", 3u, 2400u, nullptr, 3, 2400, "COM 3"},
-        {"port stored as text", {}, 9600u, "3", 51, 9600, "COM 51"},
-        {"highest COM number", 98u, 9600u, nullptr, 98, 9600, "COM 98"},
-        {"port 150", 150u, 9600u, nullptr, 150, 9600, "TCP/IP (150)"},
-        {"two digits stored as text", {}, 9600u, "12", 12849, 9600, "TCP/IP (12849)"},
-        {"negative port", 0xFFFFFFFBu, 9600u, nullptr, -5, 9600, "TCP/IP (-5)"},
+        {"none", {}, {}, nullptr, 1, 9600, "COM 1", false},
+        {"zeros", 0u, 0u, nullptr, 1, 9600, "COM 1", false},
+        {"tcp", 99u, 1200u, nullptr, 99, 1200, "TCP/IP", true},
+        {"port 20, 19200 baud", 20u, 19200u, nullptr, 20, 9600, "COM 20", false},
+        {"4800", 16u, 4800u, nullptr, 16, 4800, "COM 16", false},
+        {"2400", 3u, 2400u, nullptr, 3, 2400, "COM 3", false},
+        {"port stored as text", {}, 9600u, "3", 51, 9600, "COM 51", false},
+        {"highest COM number", 98u, 9600u, nullptr, 98, 9600, "COM 98", false},
+        {"port 150", 150u, 9600u, nullptr, 150, 9600, "TCP/IP (150)", true},
+        {"two digits stored as text", {}, 9600u, "12", 12849, 9600, "TCP/IP (12849)", true},
+        {"negative port", 0xFFFFFFFBu, 9600u, nullptr, -5, 9600, "TCP/IP (-5)", true},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -184,6 +192,45 @@ TEST_F(Arranque, PortAndBaudRateDefaults) {
         // The ring always shows the port the link will open, even one it does not list.
         EXPECT_EQ(vista.valor_puerto, c.esperado_puerto);
         EXPECT_EQ(vista.texto_puerto, c.anillo);
+        EXPECT_EQ(vista.baudios_atenuado, c.tcp ? 1 : 0);
+        EXPECT_EQ(vista.ip_atenuado, c.tcp ? 0 : 1);
+        EXPECT_EQ(vista.puerto_tcp_atenuado, c.tcp ? 0 : 1);
+        DiscardPanel(panel_principal);
+        panel_principal = 0;
+    }
+}
+
+// The widest address shows whole in the IP field whatever the length of the
+// labels beside it: the panel grows around the field rather than cut it.
+TEST_F(Arranque, IpFieldShowsAWholeAddressInEitherLanguage) {
+    const QString direccion = QStringLiteral("255.255.255.255");
+    for (const char* idioma : {"1", "2"}) {
+        SCOPED_TRACE(idioma);
+        guardar_idioma(idioma);
+        int ancho_texto = 0, ancho_libre = 0;
+        guion.luego([&] {
+            auto* campo =
+                qobject_cast<QLineEdit*>(platform::controlWidget(panel_principal, MAIN_IP));
+            ASSERT_NE(campo, nullptr);
+            campo->setText(direccion);
+            QApplication::processEvents();
+            // The room QLineEdit draws its text in: its contents rectangle
+            // less its text margins and its own 2 pixels each side.
+            QStyleOptionFrame opcion;
+            opcion.initFrom(campo);
+            opcion.rect = campo->rect();
+            opcion.lineWidth =
+                campo->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opcion, campo);
+            const QRect dentro = campo->style()
+                                     ->subElementRect(QStyle::SE_LineEditContents, &opcion, campo)
+                                     .marginsRemoved(campo->textMargins());
+            ancho_libre = dentro.width() - 4;
+            ancho_texto = QFontMetrics(campo->font()).horizontalAdvance(direccion);
+        });
+        guion.luego(salir());
+        EXPECT_EQ(arrancar(), 0);
+        EXPECT_GT(ancho_texto, 0);
+        EXPECT_GE(ancho_libre, ancho_texto);
         DiscardPanel(panel_principal);
         panel_principal = 0;
     }

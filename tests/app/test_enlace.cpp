@@ -63,10 +63,22 @@ class Enlace : public AppFixture {
     const std::vector<int> ninguno_atenuado{0, 0, 0};
 };
 
+// Choosing a port sets Puerto and dims the fields that port does not use:
+// the baud rate for TCP/IP, the address and TCP port for a COM port.
 TEST_F(Enlace, RingsSetPortAndBaudRate) {
-    for (int p : {1, 7, 16, 99}) {
+    const auto atenuado = [this](int control) {
+        int v = -1;
+        GetCtrlAttribute(panel_principal, control, ATTR_DIMMED, v);
+        return v;
+    };
+    for (int p : {1, 99, 7, 16, 99, 1}) {
+        SCOPED_TRACE(p);
         selectPort(p);
         EXPECT_EQ(Puerto, p);
+        const int tcp = p == 99 ? 1 : 0;
+        EXPECT_EQ(atenuado(MAIN_BAUD), tcp);
+        EXPECT_EQ(atenuado(MAIN_IP), 1 - tcp);
+        EXPECT_EQ(atenuado(MAIN_TCP_PORT), 1 - tcp);
     }
     for (int b : {1200, 2400, 4800, 9600}) {
         selectBaud(b);

@@ -698,7 +698,7 @@ TEST_F(Resources, MenuBarHasTheLanguageToolsAndInformationMenus) {
 // ---- language.ini --------------------------------------------------------
 
 // The highest entry the file holds: every key up to it is present.
-constexpr int kHighestEntry = 742;
+constexpr int kHighestEntry = 745;
 
 std::string languageFilePath() {
     std::string dir;

@@ -82,6 +82,7 @@ TEST_F(GuiTest, PopupHandlerSeesTheQuestionAndItsAnswerComesBack) {
         EXPECT_EQ(seen[0].enterButton, row.shownEnter);
         if (row.field) {
             EXPECT_EQ(seen[0].maxReplyLength, row.maxLength);
+            EXPECT_EQ(seen[0].initialReply, "lef"); // the caller's text, cut to the limit
             EXPECT_EQ(reply, row.reply);
         }
     }
@@ -171,6 +172,38 @@ TEST_F(GuiTest, RealQuestionTakesTypedTextUpToItsLimit) {
     EXPECT_EQ(reply, "123");
     EXPECT_EQ(texts, (QStringList{"Ok", "Cancel"}));
     EXPECT_TRUE(enterIsDefault);
+}
+
+// The field opens with the caller's text, cut to its limit and selected:
+// Enter accepts it as it is, and typing replaces it.
+TEST_F(GuiTest, RealQuestionFieldOpensWithTheCallersText) {
+    const struct {
+        const char* name;
+        std::string initial;
+        const char* typed;
+        QString shown;
+        std::string reply;
+    } rows[] = {
+        {"accepted as it is", "1", "", "1", "1"},
+        {"replaced by typing", "1", "7", "1", "7"},
+        {"cut to the limit", "12345", "", "123", "123"},
+        {"empty", "", "", "", ""},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        QString shown;
+        whenModalIsUp([&](QDialog* dialog) {
+            auto* field = dialog->findChild<QLineEdit*>();
+            ASSERT_NE(field, nullptr);
+            shown = field->text();
+            QTest::keyClicks(field, r.typed);
+            QTest::keyClick(field, Qt::Key_Return);
+        });
+        std::string reply = r.initial;
+        EXPECT_EQ(GenericMessagePopup("Identity", "Enter", "Ok", "Cancel", "", &reply, 3, 1), 1);
+        EXPECT_EQ(shown, r.shown);
+        EXPECT_EQ(reply, r.reply);
+    }
 }
 
 TEST_F(GuiTest, RealQuestionAnswersEscapeWithItsLastButton) {
