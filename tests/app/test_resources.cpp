@@ -696,7 +696,7 @@ TEST_F(Resources, MenuBarHasTheLanguageToolsAndInformationMenus) {
 // ---- language.ini --------------------------------------------------------
 
 // The highest entry the file holds: every key up to it is present.
-constexpr int kHighestEntry = 725;
+constexpr int kHighestEntry = 728;
 
 std::string languageFilePath() {
     std::string dir;
