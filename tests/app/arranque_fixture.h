@@ -9,6 +9,7 @@
 #include "app/globales.h"
 #include "app/plova.h"
 #include "i18n/idioma.h"
+#include "i18n/textos.h"
 #include "link/puerto.h"
 #include "platform/inifile.h"
 #include "platform/registry.h"

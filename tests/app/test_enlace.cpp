@@ -103,11 +103,15 @@ TEST_F(Enlace, SerialLinkOpensAndCloses) {
     EXPECT_EQ(abierto, 0);
     EXPECT_EQ(etiqueta_enlace(), "OFF");
     EXPECT_EQ(atenuados(), todos_atenuados);
-    // The endpoint fields stay usable in both states.
-    for (int c : {MAIN_PORT, MAIN_BAUD, MAIN_IP, MAIN_TCP_PORT}) {
+    // The link's state dims none of the port fields: with a COM port chosen,
+    // only the TCP/IP endpoint is dimmed, open or closed.
+    const struct {
+        int control, atenuado;
+    } campos[] = {{MAIN_PORT, 0}, {MAIN_BAUD, 0}, {MAIN_IP, 1}, {MAIN_TCP_PORT, 1}};
+    for (const auto& c : campos) {
         int d = -1;
-        GetCtrlAttribute(panel_principal, c, ATTR_DIMMED, d);
-        EXPECT_EQ(d, 0) << "control " << c;
+        GetCtrlAttribute(panel_principal, c.control, ATTR_DIMMED, d);
+        EXPECT_EQ(d, c.atenuado) << "control " << c.control;
     }
 }
 
