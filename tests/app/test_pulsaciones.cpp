@@ -61,7 +61,7 @@ class PulsacionesTest : public AppFixture {
   protected:
     static constexpr int RETRASO_MS = 100; // how late the device answers
 
-    std::vector<std::unique_ptr<QTimer>> vigias;
+    plova_test::Vigias vigias;
 
     void SetUp() override {
         AppFixture::SetUp();
@@ -80,18 +80,8 @@ class PulsacionesTest : public AppFixture {
         AppFixture::TearDown();
     }
 
-    // Does `accion` once `condicion` holds, checked every few milliseconds
-    // from the event loop, waits included: the moment an exchange is under way.
     void cuando(std::function<bool()> condicion, std::function<void()> accion) {
-        auto t = std::make_unique<QTimer>();
-        QTimer* p = t.get();
-        QObject::connect(p, &QTimer::timeout, [p, condicion, accion] {
-            if (!condicion()) return;
-            p->stop();
-            accion();
-        });
-        p->start(2);
-        vigias.push_back(std::move(t));
+        vigias.cuando(std::move(condicion), std::move(accion));
     }
 
     void clic(int panel, int control) { pulsar(panel, control, Via::Raton); }

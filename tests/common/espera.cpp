@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
+#include <QTimer>
 
 namespace plova_test {
 
@@ -20,6 +21,25 @@ void asentar(int ms) {
     QElapsedTimer reloj;
     reloj.start();
     esperar([&reloj, ms] { return reloj.elapsed() >= ms; }, ms + 1000);
+}
+
+Vigias::Vigias() = default;
+Vigias::~Vigias() = default;
+
+void Vigias::cuando(std::function<bool()> condicion, std::function<void()> accion) {
+    auto t = std::make_unique<QTimer>();
+    QTimer* p = t.get();
+    QObject::connect(p, &QTimer::timeout, [p, condicion, accion] {
+        if (!condicion()) return;
+        p->stop();
+        accion();
+    });
+    p->start(2);
+    relojes_.push_back(std::move(t));
+}
+
+void Vigias::clear() {
+    relojes_.clear();
 }
 
 } // namespace plova_test

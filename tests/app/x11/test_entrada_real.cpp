@@ -51,7 +51,7 @@ class EntradaRealTest : public AppFixture {
     static constexpr int RETRASO_MS = 250; // how late a slow device answers
 
     EntradaX x;
-    std::vector<std::unique_ptr<QTimer>> vigias;
+    plova_test::Vigias vigias;
 
     void SetUp() override {
         AppFixture::SetUp();
@@ -76,18 +76,8 @@ class EntradaRealTest : public AppFixture {
         AppFixture::TearDown();
     }
 
-    // Does `accion` once `condicion` holds, checked every few milliseconds
-    // from the event loop, waits included: the moment an exchange is under way.
     void cuando(std::function<bool()> condicion, std::function<void()> accion) {
-        auto t = std::make_unique<QTimer>();
-        QTimer* p = t.get();
-        QObject::connect(p, &QTimer::timeout, [p, condicion, accion] {
-            if (!condicion()) return;
-            p->stop();
-            accion();
-        });
-        p->start(2);
-        vigias.push_back(std::move(t));
+        vigias.cuando(std::move(condicion), std::move(accion));
     }
 
     void pulsar(int panel, int control, Camino camino) {
