@@ -169,6 +169,9 @@ TEST_F(EntradaRealTest, NothingIsWrittenAfterAReadThatFailed) {
                     SetCtrlVal(panel_salidas, TARIFF_MODE, 1);
                     commit(panel_salidas, TARIFF_MODE);
                 }
+                // A value the operator typed, which a failed read keeps: only
+                // the press rule stands between it and the device.
+                SetCtrlVal(panel_salidas, TARIFF_WEEKEND, 3);
             }
             DisplayPanel(panel_principal);
             popups.clear();
