@@ -57,6 +57,12 @@ void pausa() {
 
 // The exception code of the last exchange's reply, 0 when it was none.
 int ultima_excepcion = 0;
+// What became of the last exchange.
+UltimoIntercambio ultimo;
+
+void anotar(Desenlace desenlace) {
+    ultimo.desenlace = desenlace;
+}
 
 // ---- RTU on the serial line ----
 
@@ -88,6 +94,7 @@ bool enviar_serie(Intercambio& x, std::span<const uint8_t> trama) {
     const int total = static_cast<int>(trama.size());
     if (ComWrt(x.puerto, trama.data(), total) < total) {
         avisar_observador(SucesoEnlace::NoEnviada, x.entramado, trama);
+        anotar(Desenlace::NoEnviado);
         pausa();
         return false;
     }
@@ -104,6 +111,7 @@ int recibir_serie(Intercambio& x, std::span<const uint8_t>& recibida) {
         trazar_trama("rx", llegado);
         if (!llegado.empty()) avisar_observador(SucesoEnlace::Recibida, x.entramado, llegado);
         avisar_observador(SucesoEnlace::SinRespuesta, x.entramado, {}, TIEMPO_SERIE);
+        anotar(Desenlace::SinRespuesta);
         FlushOutQ(x.puerto);
         FlushInQ(x.puerto);
         SetComTime(x.puerto, TIEMPO_SERIE);
@@ -118,6 +126,7 @@ int recibir_serie(Intercambio& x, std::span<const uint8_t>& recibida) {
         CABECERA_RTU + static_cast<size_t>(*resto) > entrada.size()) {
         trazar_trama("rx", entrada.first(CABECERA_RTU));
         avisar_observador(SucesoEnlace::Recibida, x.entramado, entrada.first(CABECERA_RTU));
+        anotar(Desenlace::NoResponde);
         return MODBUS_RESPUESTA_ERRONEA;
     }
     const auto cola = entrada.subspan(CABECERA_RTU, static_cast<size_t>(*resto));
@@ -166,6 +175,7 @@ bool escribir_tcp(Intercambio& x, std::span<const uint8_t> trama) {
     const bool escrito = ClientTCPWrite(TCP_handle, trama.data(), total, 0) >= total;
     avisar_observador(escrito ? SucesoEnlace::Enviada : SucesoEnlace::NoEnviada, x.entramado,
                       trama);
+    if (!escrito) anotar(Desenlace::NoEnviado);
     return escrito;
 }
 
@@ -217,14 +227,25 @@ int recibir_tcp(Intercambio& x, std::span<const uint8_t>& recibida) {
     // before the next one) answers nothing: the connection's callback drops it.
     TCP_Receptor = nullptr;
     if (observador_enlace) avisar_espera(x, sondeos);
-    if (sondeos >= SONDEOS_TCP) return MODBUS_SIN_RESPUESTA;
+    if (sondeos >= SONDEOS_TCP) {
+        // Bytes that never made a frame are most often the other framing's.
+        anotar(llegada.llegado().empty() ? Desenlace::SinRespuesta : Desenlace::NoEntendidaTcp);
+        return MODBUS_SIN_RESPUESTA;
+    }
     // What arrived whole is judged even if the connection then failed in the same poll.
     if (llegada.estado() == Ensamblado::Estado::Completa) {
         recibida = llegada.trama();
         return 0;
     }
-    if (llegada.estado() == Ensamblado::Estado::Malformada) return MODBUS_RESPUESTA_ERRONEA;
-    if (TCP_Rx_Status == TCP_RX_DESCONECTADO) return MODBUS_DESCONECTADO;
+    if (llegada.estado() == Ensamblado::Estado::Malformada) {
+        anotar(Desenlace::NoEntendidaTcp);
+        return MODBUS_RESPUESTA_ERRONEA;
+    }
+    if (TCP_Rx_Status == TCP_RX_DESCONECTADO) {
+        anotar(Desenlace::Desconectado);
+        return MODBUS_DESCONECTADO;
+    }
+    anotar(Desenlace::ErrorLectura);
     return TCP_Rx_Status; // the read failed: the TCP library's code
 }
 
@@ -272,15 +293,35 @@ constexpr Transporte SERIE{FORMATO_RTU, sellar_rtu, enviar_serie, recibir_serie,
 constexpr Transporte MBAP{FORMATO_MBAP, sellar_mbap, enviar_mbap, recibir_tcp, entregar_mbap};
 constexpr Transporte RTU_TCP{FORMATO_RTU, sellar_rtu, enviar_rtu_tcp, recibir_tcp, entregar_rtu};
 
+// Why a whole frame failed its check. On TCP a frame whose own framing does
+// not hold (MBAP header, or CRC of an RTU frame) is most often the other
+// framing's; on the serial line a bad CRC is noise, a wrong baud rate or a
+// reply cut short.
+Desenlace desenlace_erroneo(const Intercambio& x, std::span<const uint8_t> trama, Formato formato) {
+    const bool serie = es_puerto_serie(x.puerto);
+    if (formato.comprobacion > 0 && !crc_correcto(trama))
+        return serie ? Desenlace::CrcErroneo : Desenlace::NoEntendidaTcp;
+    if (formato.cabecera > 0 &&
+        (trama.size() < static_cast<size_t>(MBAP_CABECERA) ||
+         leer_u16(trama, OFS_MBAP_PROTOCOLO) != 0 ||
+         leer_u16(trama, OFS_MBAP_LONGITUD) + static_cast<size_t>(MBAP_CABECERA) != trama.size()))
+        return Desenlace::NoEntendidaTcp;
+    return Desenlace::NoResponde;
+}
+
 // Receive, check, hand over. A reply that does not answer the request, or
 // does not fit, leaves the caller's buffer alone.
 int recoger(const Transporte& t, Intercambio& x) {
     std::span<const uint8_t> recibida;
     if (const int fallo = t.recibir(x, recibida); fallo != 0) return fallo;
     const int veredicto = comprobar_respuesta(x.peticion, recibida, t.formato, x.transaccion);
-    if (veredicto == RESPUESTA_ERRONEA || !t.entregar(x, recibida)) return MODBUS_RESPUESTA_ERRONEA;
+    if (veredicto == RESPUESTA_ERRONEA || !t.entregar(x, recibida)) {
+        anotar(desenlace_erroneo(x, recibida, t.formato));
+        return MODBUS_RESPUESTA_ERRONEA;
+    }
     if (veredicto != RESPUESTA_EXCEPCION) return MODBUS_CORRECTO;
     ultima_excepcion = leer_u8(recibida, t.formato.cabecera + OFS_CODIGO_EXCEPCION);
+    anotar(Desenlace::Excepcion);
     return MODBUS_EXCEPCION;
 }
 
@@ -303,16 +344,24 @@ struct QuitarReceptor {
 
 int Veko_Transmitir_Modbus(int port, std::span<uint8_t> request, int requestLength,
                            std::span<uint8_t> reply, int expectedLength, int tcpPort,
-                           const std::string& ip) {
+                           const std::string& ip, TramaTcp trama) {
     ultima_excepcion = 0;
+    const bool serie = es_puerto_serie(port);
+    ultimo = {Desenlace::Correcto, !serie && usa_mbap(trama, tcpPort),
+              serie ? TIEMPO_SERIE : SONDEOS_TCP * INTERVALO_SONDEO};
     if (requestLength < 2 || requestLength > MAX_MBAP_LONGITUD ||
-        static_cast<size_t>(requestLength) + LONGITUD_CRC > request.size())
+        static_cast<size_t>(requestLength) + LONGITUD_CRC > request.size()) {
+        anotar(Desenlace::NoEnviado);
         return MODBUS_NO_ENVIADO;
+    }
 
     const Transporte* transporte = &SERIE;
-    if (!es_puerto_serie(port)) {
-        if (ip.empty()) return MODBUS_SIN_IP;
-        transporte = tcpPort == PUERTO_MODBUS_TCP ? &MBAP : &RTU_TCP;
+    if (!serie) {
+        if (ip.empty()) {
+            anotar(Desenlace::SinIp);
+            return MODBUS_SIN_IP;
+        }
+        transporte = ultimo.mbap ? &MBAP : &RTU_TCP;
     }
 
     Intercambio x;
@@ -328,4 +377,8 @@ int Veko_Transmitir_Modbus(int port, std::span<uint8_t> request, int requestLeng
 
 int codigo_excepcion_modbus() {
     return ultima_excepcion;
+}
+
+UltimoIntercambio ultimo_intercambio() {
+    return ultimo;
 }

@@ -3,6 +3,8 @@
 // carried over TCP (any other TCP port).
 #pragma once
 
+#include "link/trama_tcp.h"
+
 #include <cstdint>
 #include <span>
 #include <string>
@@ -44,7 +46,8 @@ constexpr bool es_puerto_serie(int port) {
 //   fit (with the 2 check bytes on RTU framings) is MODBUS_RESPUESTA_ERRONEA.
 // - `expectedLength` sizes the replies of functions 14 and 20 only; the read
 //   and write replies are checked against the request itself.
-// - `tcpPort` and `ip` are used for the TCP link only (es_puerto_serie false).
+// - `tcpPort`, `ip` and `trama` are used for the TCP link only (es_puerto_serie
+//   false): MBAP frames when usa_mbap(trama, tcpPort), RTU frames otherwise.
 // - TCP: bytes that came after the previous exchange ended (a reply given up
 //   on, garbage behind a reply) are read and dropped before the request goes
 //   out, as the serial line's queues are flushed; with an observer installed
@@ -62,9 +65,31 @@ constexpr bool es_puerto_serie(int port) {
 // Every pause goes through Delay.
 int Veko_Transmitir_Modbus(int port, std::span<uint8_t> request, int requestLength,
                            std::span<uint8_t> reply, int expectedLength, int tcpPort,
-                           const std::string& ip);
+                           const std::string& ip, TramaTcp trama = var_Trama_TCP);
 
 // The exception code (1-255) the device's reply carried when the last
 // Veko_Transmitir_Modbus ended in MODBUS_EXCEPCION; 0 after any other
 // outcome, MODBUS_SIN_IP included, which shares its number.
 int codigo_excepcion_modbus();
+
+// What became of the last Veko_Transmitir_Modbus, beyond its result, so that
+// the operator can be told what happened: the results fold several of these
+// into one number.
+enum class Desenlace {
+    Correcto,
+    NoEnviado,      // the request did not go out whole (or the call refused it)
+    SinRespuesta,   // nothing came within the time-out (serial: not even a header)
+    CrcErroneo,     // serial: a reply that failed its CRC, or was cut short
+    NoResponde,     // a reply that does not answer the request (slave, function, length, echo)
+    Excepcion,      // an exception reply: codigo_excepcion_modbus() says which
+    NoEntendidaTcp, // TCP: bytes came that the framing in use cannot read
+    Desconectado,   // TCP: the server closed the connection during the wait
+    ErrorLectura,   // TCP: the read failed
+    SinIp,          // TCP: no address to send to; nothing sent
+};
+struct UltimoIntercambio {
+    Desenlace desenlace = Desenlace::Correcto;
+    bool mbap = false;     // the frames were Modbus TCP ones
+    double segundos = 0.0; // the time-out waited for the reply
+};
+UltimoIntercambio ultimo_intercambio();
