@@ -1,6 +1,8 @@
 // Start-up, the exit question and the information popup.
 #include "app/arranque.h"
+#include "app/anillo_puertos.h"
 #include "app/callbacks.h"
+#include "app/conexion.h"
 #include "app/enlace.h"
 #include "app/globales.h"
 #include "app/plova.h"
@@ -42,8 +44,9 @@ bool pedir_identidad() {
     const std::string mensaje = texto_etiqueta(TXT_INTRODUZCA) + " " +
                                 texto_etiqueta(TXT_IDENTIDAD) + "\n0 Broadcast " +
                                 texto_etiqueta(TXT_DIFUSION);
-    // Enter alone addresses device 1 rather than every device at once.
-    std::string respuesta = "1";
+    // Enter alone addresses the device remembered (device 1 when none is)
+    // rather than every device at once.
+    std::string respuesta = std::to_string(identidad_recordada());
     const int boton = GenericMessagePopup(texto_etiqueta(TXT_IDENTIDAD), mensaje, "Ok",
                                           texto_etiqueta(TXT_CANCELAR), "", &respuesta,
                                           LONGITUD_IDENTIDAD, BOTON_PRIMERO);
@@ -57,19 +60,6 @@ int abandonar(int estado) {
     DiscardPanel(panel_principal);
     panel_principal = 0;
     return estado;
-}
-
-// A stored port the ring does not list is still the port the link opens:
-// give it an item named for what opens, so the ring never shows another one.
-// Numbers from 99 on, and negative ones (a REG_SZ "12" reads as 12849), open
-// the TCP/IP link; the others a COM port.
-void mostrar_puerto() {
-    if (SetCtrlVal(panel_principal, MAIN_PORT, Puerto) >= 0) return;
-    const std::string numero = std::to_string(Puerto);
-    const std::string nombre =
-        es_puerto_serie(Puerto) ? "COM " + numero : "TCP/IP (" + numero + ")";
-    InsertListItem(panel_principal, MAIN_PORT, -1, nombre, Puerto);
-    SetCtrlVal(panel_principal, MAIN_PORT, Puerto);
 }
 
 } // namespace
@@ -86,6 +76,7 @@ void rotular_panel_principal() {
     SetCtrlAttribute(panel_principal, MAIN_IP, ATTR_LABEL_TEXT, texto_etiqueta(TXT_DIRECCION_IP));
     SetCtrlAttribute(panel_principal, MAIN_TCP_PORT, ATTR_LABEL_TEXT,
                      texto_etiqueta(TXT_PUERTO_TCP));
+    rotular_conexion(panel_principal);
     SetCtrlAttribute(panel_principal, MAIN_EXIT, ATTR_LABEL_TEXT, texto_boton(TXT_SALIR));
 }
 
@@ -100,6 +91,8 @@ void nombrar_menus() {
     SetMenuBarAttribute(menu, MENUBAR_TOOLS, ATTR_MENU_NAME, texto_boton(TXT_HERRAMIENTAS));
     SetMenuBarAttribute(menu, MENUBAR_TOOLS_MONITOR, ATTR_MENU_NAME,
                         texto_boton(TXT_MONITOR_TRAFICO));
+    SetMenuBarAttribute(menu, MENUBAR_TOOLS_PORTS, ATTR_MENU_NAME,
+                        texto_boton(TXT_MENU_PUERTOS_SERIE));
 }
 
 int plova_main(int argc, char** argv) {
@@ -131,8 +124,11 @@ int plova_main(int argc, char** argv) {
     if (!velocidad_del_enlace(velocidad)) velocidad = 9600;
     puerto_inicial = Puerto;
     velocidad_inicial = velocidad;
-    mostrar_puerto();
+    // A stored port the ring does not list still gets its entry: the ring
+    // always shows what the link opens (rotular_anillo_puertos).
+    rotular_anillo_puertos(panel_principal);
     SetCtrlVal(panel_principal, MAIN_BAUD, velocidad);
+    cargar_conexion(panel_principal);
     atenuar_segun_puerto(panel_principal);
 
     rotular_panel_principal();
@@ -162,6 +158,8 @@ int salida_general(int, int, int event, void*, int, int) {
     if (guardado >= 0 && velocidad != velocidad_inicial)
         guardado = Veko_GEN_Escribir_int_REG(SECCION_RECUERDA, VALOR_BAUDIOS, velocidad);
     if (guardado < 0) avisar_ajustes_no_guardados(TXT_PUERTO_NO_GUARDADO);
+    if (guardado >= 0 && guardar_conexion(panel_principal) < 0)
+        avisar_ajustes_no_guardados(TXT_CONEXION_NO_GUARDADA);
     DiscardPanel(panel_principal);
     panel_principal = 0;
     QuitUserInterface(0);

@@ -1,5 +1,7 @@
 #include "app/callbacks.h"
 
+#include "app/herramientas/puertos_serie.h"
+
 #include "i18n/dialogo_idioma.h"
 #include "platform/ui.h"
 
@@ -14,6 +16,7 @@ void registrar_callbacks() {
         {"seleccionar_puerto", seleccionar_puerto},
         {"seleccionar_baudios", seleccionar_baudios},
         {"abrir_cerrar", abrir_cerrar},
+        {"elegir_reciente", elegir_reciente},
         {"configurar", configurar},
         {"releer_configuracion", releer_configuracion},
         {"salida_configura", salida_configura},
@@ -56,6 +59,9 @@ void registrar_callbacks() {
         {"enviar_a_varios", enviar_a_varios},
         {"guardar_csv_varios", guardar_csv_varios},
         {"cerrar_resultados", cerrar_resultados},
+        {"puertos_actualizar", puertos_actualizar},
+        {"puertos_asignar", puertos_asignar},
+        {"puertos_cerrar", puertos_cerrar},
         {"AceptarIdioma", AceptarIdioma},
         {"Salir_de_Instalacion", Salir_de_Instalacion},
     };
@@ -64,4 +70,5 @@ void registrar_callbacks() {
     RegisterMenuCallback("idioma", idioma);
     RegisterMenuCallback("informacion", informacion);
     RegisterMenuCallback("monitor_trafico", monitor_trafico);
+    RegisterMenuCallback("puertos_serie", puertos_serie);
 }

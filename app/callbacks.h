@@ -11,6 +11,7 @@ CtrlCallback salida_informacion;
 CtrlCallback seleccionar_puerto;
 CtrlCallback seleccionar_baudios;
 CtrlCallback abrir_cerrar;
+CtrlCallback elegir_reciente; // MAIN_RECENT: the endpoint chosen into the fields
 // Language menu
 MenuCallback idioma;
 // Configuration panel, clock, identity / baud rate / SO

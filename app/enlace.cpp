@@ -1,6 +1,7 @@
 #include "app/enlace.h"
 
 #include "app/callbacks.h"
+#include "app/conexion.h"
 #include "app/globales.h"
 #include "app/plova.h"
 #include "i18n/idioma.h"
@@ -39,6 +40,8 @@ void abrir(int panel) {
     GetCtrlVal(panel, MAIN_TCP_PORT, TCP_Puerto);
     // The connection takes a 16-bit port; var_TCP_Puerto keeps what was typed.
     const int puerto_tcp = static_cast<int>(static_cast<unsigned>(TCP_Puerto) & 0xFFFFu);
+    // The framing goes with the endpoint; a COM port ignores it.
+    var_Trama_TCP = trama_elegida(panel);
     platform::OpenFailure motivo;
     if (Veko_Abrir_Puerto(Puerto, velocidad, BITS_DATOS, PARIDAD_PAR, BITS_PARADA, puerto_tcp, IP,
                           &motivo) < 0) {
@@ -50,10 +53,12 @@ void abrir(int panel) {
     }
     // Every number that opened the TCP link (99 and above, or negative) uses
     // its endpoint; otherwise its exchanges would have no address to go to.
-    if (!es_puerto_serie(Puerto))
+    if (!es_puerto_serie(Puerto)) {
         SetTCPIP(IP, TCP_Puerto);
-    else
+        recordar_extremo_usado(panel, IP, TCP_Puerto, var_Trama_TCP);
+    } else {
         SetTCPIP("", -1);
+    }
     abierto = 1;
     SetCtrlAttribute(panel, MAIN_LINK, ATTR_LABEL_TEXT, "&ON");
     atenuar_funciones(panel, 0);
@@ -106,6 +111,7 @@ void atenuar_segun_puerto(int panel) {
     SetCtrlAttribute(panel, MAIN_BAUD, ATTR_DIMMED, 1 - serie);
     SetCtrlAttribute(panel, MAIN_IP, ATTR_DIMMED, serie);
     SetCtrlAttribute(panel, MAIN_TCP_PORT, ATTR_DIMMED, serie);
+    atenuar_conexion(panel, serie);
 }
 
 int seleccionar_puerto(int panel, int, int event, void*, int, int) {

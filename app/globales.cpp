@@ -1,5 +1,7 @@
 #include "app/globales.h"
 
+#include "app/fallo_intercambio.h"
+
 #include "app/plova.h"
 #include "i18n/idioma.h"
 #include "i18n/textos.h"
@@ -20,7 +22,12 @@ const std::string& texto_ok(const std::string& palabra) {
 }
 
 void mostrar_error_sin_respuesta() {
-    MessagePopup(texto_etiqueta(TXT_ERROR), texto_etiqueta(TXT_SIN_RESPUESTA));
+    // The first line is the one operators know; the second says what
+    // happened and where, from what the link recorded of the last exchange.
+    const std::string detalle =
+        explicar_fallo(ultimo_intercambio(), codigo_excepcion_modbus(), identidad, lugar_actual());
+    MessagePopup(texto_etiqueta(TXT_ERROR),
+                 texto_etiqueta(TXT_SIN_RESPUESTA) + (detalle.empty() ? "" : "\n" + detalle));
 }
 
 void avisar_sin_valor(const std::string& nombre, int entrada) {

@@ -19,7 +19,8 @@ extern std::string texto;     // last confirmation text
 
 // "%s Ok" with `palabra`, into texto.
 const std::string& texto_ok(const std::string& palabra);
-// The one popup of a failed device operation: Error / No answer.
+// The one popup of a failed device operation: Error / No answer, and on a
+// second line what became of the last exchange and where (fallo_intercambio.h).
 void mostrar_error_sin_respuesta();
 // The popup of a field or list that holds nothing to send:
 // Error / "<nombre>: <text table entry `entrada`>".

@@ -12,6 +12,7 @@ constexpr int TARIFF = 5;
 constexpr int MONITOR = 9;
 constexpr int PROGRESS = 6;
 constexpr int RESULTS = 7;
+constexpr int PORTS = 11;
 
 // ---- menu bar resource ----
 constexpr int MENUBAR = 1;
@@ -21,6 +22,7 @@ constexpr int MENUBAR_LANGUAGE_2 = 4;
 constexpr int MENUBAR_INFO = 5;
 constexpr int MENUBAR_TOOLS = 10;
 constexpr int MENUBAR_TOOLS_MONITOR = 11;
+constexpr int MENUBAR_TOOLS_PORTS = 13;
 
 // ---- main panel ----
 constexpr int MAIN_CONFIG = 3;
@@ -34,6 +36,8 @@ constexpr int MAIN_ID = 10;
 constexpr int MAIN_IP = 11;
 constexpr int MAIN_STATE = 12;
 constexpr int MAIN_EXIT = 13;
+constexpr int MAIN_FRAMING = 14; // the TCP link's framing: 0 Auto, 1 Modbus TCP, 2 RTU over TCP
+constexpr int MAIN_RECENT = 15;  // the last five endpoints opened, newest first
 
 // ---- information panel ----
 constexpr int INFO_EXIT = 2;
@@ -197,3 +201,12 @@ constexpr int TREND_REG_312 = 85;
 constexpr int TREND_REG_324 = 86;
 constexpr int TREND_REG_336 = 87;
 constexpr int TREND_REG_348 = 88;
+
+// ---- serial ports window ----
+constexpr int PORTS_LIST = 2;   // every port the system has, with what it reports
+constexpr int PORTS_DEVICE = 3; // the port to assign (its stable name, or its path)
+constexpr int PORTS_COM = 4;    // the COM number it is assigned to
+constexpr int PORTS_ASSIGN = 5;
+constexpr int PORTS_REFRESH = 6;
+constexpr int PORTS_CLOSE = 7;
+constexpr int PORTS_NOTICE = 8; // what to do, what was done, or why a port is refused

@@ -216,6 +216,48 @@ inline constexpr int TXT_MOTIVO_OTRO = 742;
 inline constexpr int TXT_DIRECCION_IP = 743;
 inline constexpr int TXT_PUERTO_TCP = 744;
 inline constexpr int TXT_SALIR = 745;
+inline constexpr int TXT_TRAMA = 746;
+inline constexpr int TXT_TRAMA_AUTO = 747;
+inline constexpr int TXT_TRAMA_MODBUS_TCP = 748;
+inline constexpr int TXT_TRAMA_RTU_TCP = 749;
+// the last five endpoints
+inline constexpr int TXT_RECIENTES = 750;
+// %1 COM n, %2 its device path, %3 the baud rate
+inline constexpr int TXT_LUGAR_SERIE = 751;
+// second lines of No answer: %1 identity, %2 where, ...
+inline constexpr int TXT_FALLO_SIN_RESPUESTA_SERIE = 752;
+inline constexpr int TXT_FALLO_SIN_RESPUESTA_TCP = 753;
+inline constexpr int TXT_FALLO_CRC = 754;
+inline constexpr int TXT_FALLO_NO_RESPONDE = 755;
+// %3 the code, %4 its Modbus name
+inline constexpr int TXT_FALLO_EXCEPCION = 756;
+inline constexpr int TXT_FALLO_NO_ENVIADA = 757;
+inline constexpr int TXT_FALLO_DESCONECTADO = 758;
+inline constexpr int TXT_FALLO_NO_ENTENDIDA = 759;
+inline constexpr int TXT_FALLO_LECTURA = 760;
+inline constexpr int TXT_FALLO_SIN_IP = 761;
+// the Serial ports window
+inline constexpr int TXT_MENU_PUERTOS_SERIE = 762;
+inline constexpr int TXT_PUERTOS_SERIE = 763;
+inline constexpr int TXT_COL_DISPOSITIVO = 764;
+inline constexpr int TXT_COL_NOMBRE_ESTABLE = 765;
+inline constexpr int TXT_COL_DESCRIPCION = 766;
+inline constexpr int TXT_COL_FABRICANTE = 767;
+inline constexpr int TXT_COL_USO = 768;
+inline constexpr int TXT_PUERTO_LIBRE = 769;
+inline constexpr int TXT_PUERTO_OCUPADO = 770;
+inline constexpr int TXT_PUERTO_SIN_PERMISO = 771;
+inline constexpr int TXT_ACTUALIZAR = 772;
+inline constexpr int TXT_ASIGNAR = 773;
+// %1 the device paths refused
+inline constexpr int TXT_AVISO_DIALOUT = 774;
+inline constexpr int TXT_SIN_PUERTOS = 775;
+inline constexpr int TXT_ASIGNADO = 776;
+// then the settings file's path
+inline constexpr int TXT_ASIGNACION_NO_GUARDADA = 777;
+inline constexpr int TXT_ELIJA_PUERTO = 778;
+inline constexpr int TXT_PUERTOS_AYUDA = 779;
+inline constexpr int TXT_CONEXION_NO_GUARDADA = 780; // then the settings file
 
 // Every entry above, in the same order.
 inline constexpr std::array TEXTOS_USADOS = {
@@ -418,6 +460,41 @@ inline constexpr std::array TEXTOS_USADOS = {
     TXT_DIRECCION_IP,
     TXT_PUERTO_TCP,
     TXT_SALIR,
+    TXT_TRAMA,
+    TXT_TRAMA_AUTO,
+    TXT_TRAMA_MODBUS_TCP,
+    TXT_TRAMA_RTU_TCP,
+    TXT_RECIENTES,
+    TXT_LUGAR_SERIE,
+    TXT_FALLO_SIN_RESPUESTA_SERIE,
+    TXT_FALLO_SIN_RESPUESTA_TCP,
+    TXT_FALLO_CRC,
+    TXT_FALLO_NO_RESPONDE,
+    TXT_FALLO_EXCEPCION,
+    TXT_FALLO_NO_ENVIADA,
+    TXT_FALLO_DESCONECTADO,
+    TXT_FALLO_NO_ENTENDIDA,
+    TXT_FALLO_LECTURA,
+    TXT_FALLO_SIN_IP,
+    TXT_MENU_PUERTOS_SERIE,
+    TXT_PUERTOS_SERIE,
+    TXT_COL_DISPOSITIVO,
+    TXT_COL_NOMBRE_ESTABLE,
+    TXT_COL_DESCRIPCION,
+    TXT_COL_FABRICANTE,
+    TXT_COL_USO,
+    TXT_PUERTO_LIBRE,
+    TXT_PUERTO_OCUPADO,
+    TXT_PUERTO_SIN_PERMISO,
+    TXT_ACTUALIZAR,
+    TXT_ASIGNAR,
+    TXT_AVISO_DIALOUT,
+    TXT_SIN_PUERTOS,
+    TXT_ASIGNADO,
+    TXT_ASIGNACION_NO_GUARDADA,
+    TXT_ELIJA_PUERTO,
+    TXT_PUERTOS_AYUDA,
+    TXT_CONEXION_NO_GUARDADA,
 };
 
 // Ascending, like the names above: a number listed twice does not compile.

@@ -10,15 +10,17 @@
 #pragma once
 
 #include "platform/open_failure.h"
+#include "platform/serial_ports.h"
 #include "platform/tcp.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace platform::io_link {
 
-constexpr int kVersion = 2;
+constexpr int kVersion = 3;
 
 // The function of the module that hands out its entry points.
 inline constexpr const char kEntrySymbol[] = "plova_io_link_entries";
@@ -48,7 +50,8 @@ struct Entries {
     int (*disconnectFromTCPServer)(unsigned handle);
     int (*clientTCPWrite)(unsigned handle, const void* data, int count, int timeoutMs);
     int (*clientTCPRead)(unsigned handle, void* buffer, int count, int timeoutMs);
-    OpenFailure (*lastOpenFailure)(); // as open_failure.h says
+    OpenFailure (*lastOpenFailure)();                // as open_failure.h says
+    std::vector<SerialPortInfo> (*availablePorts)(); // QSerialPortInfo's list, unsorted
 };
 
 // The module's entry: keeps `host` (which outlives it) and returns its table.

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace platform::io_link_module {
 
@@ -45,5 +46,8 @@ int connectToTCPServer(unsigned* handle, unsigned port, const std::string& host,
 int disconnectFromTCPServer(unsigned handle);
 int clientTCPWrite(unsigned handle, const void* data, int count, int timeoutMs);
 int clientTCPRead(unsigned handle, void* buffer, int count, int timeoutMs);
+
+// The system's serial ports (io_link_ports.cpp).
+std::vector<SerialPortInfo> availablePorts();
 
 } // namespace platform::io_link_module

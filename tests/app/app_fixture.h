@@ -178,12 +178,15 @@ class AppFixture : public ::testing::Test {
         commit(panel_principal, MAIN_PORT);
     }
 
-    // Popups whose title and message are those of a failed device operation.
+    // Popups whose title and first line are those of a failed device operation.
     int noAnswerPopups() const {
         int n = 0;
         for (const auto& p : popups)
-            if (p.title == texto_etiqueta(21) && p.message == texto_etiqueta(24)) ++n;
+            if (p.title == texto_etiqueta(21) && firstLine(p.message) == texto_etiqueta(24)) ++n;
         return n;
+    }
+    static std::string firstLine(const std::string& message) {
+        return message.substr(0, message.find('\n'));
     }
 
     static constexpr unsigned PUERTO_MBAP = 502;

@@ -299,7 +299,7 @@ TEST_F(AjustesEquipoTest, AFailedWriteShowsTheErrorPopupAndKeepsTheValue) {
         // The new identity's question (answered Send) comes first; no offer
         // to follow the device follows a write it did not take.
         EXPECT_EQ(popups.size(), c.boton == CONFIG_SEND_ID ? 2u : 1u);
-        EXPECT_EQ(popups.back().message, texto_etiqueta(24));
+        EXPECT_EQ(firstLine(popups.back().message), texto_etiqueta(24));
         EXPECT_EQ(despues, antes);
         EXPECT_EQ(identidad, 1);
     }

@@ -162,14 +162,14 @@ TEST_F(Arranque, PortAndBaudRateDefaults) {
         const char* anillo; // the port ring's item: what the link opens
         bool tcp;           // so the baud rate is dimmed, not the TCP/IP endpoint
     } casos[] = {
-        {"none", {}, {}, nullptr, 1, 9600, "COM 1", false},
-        {"zeros", 0u, 0u, nullptr, 1, 9600, "COM 1", false},
+        {"none", {}, {}, nullptr, 1, 9600, "COM 1 \u2014 /dev/ttyS0", false},
+        {"zeros", 0u, 0u, nullptr, 1, 9600, "COM 1 \u2014 /dev/ttyS0", false},
         {"tcp", 99u, 1200u, nullptr, 99, 1200, "TCP/IP", true},
-        {"port 20, 19200 baud", 20u, 19200u, nullptr, 20, 9600, "COM 20", false},
-        {"4800", 16u, 4800u, nullptr, 16, 4800, "COM 16", false},
-        {"2400", 3u, 2400u, nullptr, 3, 2400, "COM 3", false},
-        {"port stored as text", {}, 9600u, "3", 51, 9600, "COM 51", false},
-        {"highest COM number", 98u, 9600u, nullptr, 98, 9600, "COM 98", false},
+        {"port 20, 19200 baud", 20u, 19200u, nullptr, 20, 9600, "COM 20 \u2014 /dev/ttyS19", false},
+        {"4800", 16u, 4800u, nullptr, 16, 4800, "COM 16 \u2014 /dev/ttyS15", false},
+        {"2400", 3u, 2400u, nullptr, 3, 2400, "COM 3 \u2014 /dev/ttyS2", false},
+        {"port stored as text", {}, 9600u, "3", 51, 9600, "COM 51 \u2014 /dev/ttyS50", false},
+        {"highest COM number", 98u, 9600u, nullptr, 98, 9600, "COM 98 \u2014 /dev/ttyS97", false},
         {"port 150", 150u, 9600u, nullptr, 150, 9600, "TCP/IP (150)", true},
         {"two digits stored as text", {}, 9600u, "12", 12849, 9600, "TCP/IP (12849)", true},
         {"negative port", 0xFFFFFFFBu, 9600u, nullptr, -5, 9600, "TCP/IP (-5)", true},

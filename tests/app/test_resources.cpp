@@ -52,6 +52,8 @@ const Addressed kControls[] = {
     CTRL(MAIN, MAIN_IP, ""),
     CTRL(MAIN, MAIN_STATE, ""),
     CTRL(MAIN, MAIN_EXIT, "salida_general"),
+    CTRL(MAIN, MAIN_FRAMING, ""),
+    CTRL(MAIN, MAIN_RECENT, "elegir_reciente"),
 
     CTRL(INFO, INFO_EXIT, "salida_informacion"),
 
@@ -150,6 +152,14 @@ const Addressed kControls[] = {
     CTRL(MONITOR, MONITOR_DIRECTION, "monitor_filtro"),
     CTRL(MONITOR, MONITOR_FUNCTION, "monitor_filtro"),
     CTRL(MONITOR, MONITOR_HEX, "monitor_hex"),
+
+    CTRL(PORTS, PORTS_LIST, ""),
+    CTRL(PORTS, PORTS_DEVICE, ""),
+    CTRL(PORTS, PORTS_COM, ""),
+    CTRL(PORTS, PORTS_ASSIGN, "puertos_asignar"),
+    CTRL(PORTS, PORTS_REFRESH, "puertos_actualizar"),
+    CTRL(PORTS, PORTS_CLOSE, "puertos_cerrar"),
+    CTRL(PORTS, PORTS_NOTICE, ""),
     CTRL(TARIFF, TARIFF_CALENDAR_TITLE, ""),
     CTRL(TARIFF, TARIFF_READ_ALL, "leer_calendario"),
     CTRL(TARIFF, TARIFF_SEND_ALL, "enviar_calendario"),
@@ -207,7 +217,8 @@ const Addressed kControls[] = {
 
 #undef CTRL
 
-const int kPanels[] = {CONFIG, INFO, MEASURE, MAIN, TARIFF, PROGRESS, RESULTS, TREND, MONITOR};
+const int kPanels[] = {CONFIG,   INFO,    MEASURE, MAIN,    TARIFF,
+                       PROGRESS, RESULTS, TREND,   MONITOR, PORTS};
 
 // The numbers the program's panels, menus and controls are known by, written
 // out: a constant or a ctrlId that drifts from them fails here, whatever the
@@ -229,6 +240,7 @@ const Numero kRecursos[] = {
     NUM(MAIN, 4),
     NUM(TARIFF, 5),
     NUM(MONITOR, 9),
+    NUM(PORTS, 11),
     NUM(PROGRESS, 6),
     NUM(RESULTS, 7),
     NUM(TREND, 8),
@@ -239,6 +251,7 @@ const Numero kRecursos[] = {
     NUM(MENUBAR_INFO, 5),
     NUM(MENUBAR_TOOLS, 10),
     NUM(MENUBAR_TOOLS_MONITOR, 11),
+    NUM(MENUBAR_TOOLS_PORTS, 13),
 };
 // Controls by panel resource number.
 const std::pair<int, Numero> kNumeros[] = {
@@ -252,6 +265,8 @@ const std::pair<int, Numero> kNumeros[] = {
     {4, NUM(MAIN_ID, 10)},
     {4, NUM(MAIN_IP, 11)},
     {4, NUM(MAIN_STATE, 12)},
+    {4, NUM(MAIN_FRAMING, 14)},
+    {4, NUM(MAIN_RECENT, 15)},
     {1, NUM(CONFIG_ID, 3)},
     {1, NUM(CONFIG_PC_HOUR, 4)},
     {1, NUM(CONFIG_PC_MINUTE, 5)},
@@ -306,6 +321,13 @@ const std::pair<int, Numero> kNumeros[] = {
     {9, NUM(MONITOR_DIRECTION, 7)},
     {9, NUM(MONITOR_FUNCTION, 8)},
     {9, NUM(MONITOR_HEX, 9)},
+    {11, NUM(PORTS_LIST, 2)},
+    {11, NUM(PORTS_DEVICE, 3)},
+    {11, NUM(PORTS_COM, 4)},
+    {11, NUM(PORTS_ASSIGN, 5)},
+    {11, NUM(PORTS_REFRESH, 6)},
+    {11, NUM(PORTS_CLOSE, 7)},
+    {11, NUM(PORTS_NOTICE, 8)},
     {5, NUM(TARIFF_CALENDAR_TITLE, 60)},
     {5, NUM(TARIFF_READ_ALL, 61)},
     {5, NUM(TARIFF_SEND_ALL, 62)},
@@ -467,22 +489,18 @@ TEST_F(Resources, LabelsTheProgramSetsNameTheirControls) {
         int panel;
         int id;
     } rows[] = {
-        {MAIN, MAIN_CONFIG},      {MAIN, MAIN_READINGS},
-        {MAIN, MAIN_TARIFF},      {MAIN, MAIN_PORT},
-        {MAIN, MAIN_ID},          {MAIN, MAIN_BAUD},
-        {MAIN, MAIN_LINK},        {MAIN, MAIN_IP},
-        {MAIN, MAIN_TCP_PORT},    {CONFIG, CONFIG_ID},
-        {CONFIG, CONFIG_SEND_ID}, {CONFIG, CONFIG_BAUD},
-        {CONFIG, CONFIG_SEND_BD}, {CONFIG, CONFIG_YEAR},
-        {CONFIG, CONFIG_HOUR},    {CONFIG, CONFIG_SEND_CLOCK},
-        {CONFIG, CONFIG_PC_YEAR}, {CONFIG, CONFIG_PC_HOUR},
-        {CONFIG, CONFIG_SERIAL},  {CONFIG, CONFIG_SEND_SO},
-        {CONFIG, CONFIG_SYNC},    {CONFIG, CONFIG_SO},
-        {MEASURE, MEASURE_STOP},  {TARIFF, TARIFF_MODE},
-        {TARIFF, TARIFF_PROFILE}, {TARIFF, TARIFF_RATE},
-        {TARIFF, TARIFF_TABLE},   {TARIFF, TARIFF_SEND},
-        {TARIFF, TARIFF_READ},    {TARIFF, TARIFF_CLEAR},
-        {TARIFF, TARIFF_WEEKEND}, {CONFIG, CONFIG_READ_AGAIN},
+        {MAIN, MAIN_CONFIG},         {MAIN, MAIN_READINGS},    {MAIN, MAIN_TARIFF},
+        {MAIN, MAIN_PORT},           {MAIN, MAIN_ID},          {MAIN, MAIN_BAUD},
+        {MAIN, MAIN_LINK},           {MAIN, MAIN_IP},          {MAIN, MAIN_TCP_PORT},
+        {MAIN, MAIN_FRAMING},        {MAIN, MAIN_RECENT},      {CONFIG, CONFIG_ID},
+        {CONFIG, CONFIG_SEND_ID},    {CONFIG, CONFIG_BAUD},    {CONFIG, CONFIG_SEND_BD},
+        {CONFIG, CONFIG_YEAR},       {CONFIG, CONFIG_HOUR},    {CONFIG, CONFIG_SEND_CLOCK},
+        {CONFIG, CONFIG_PC_YEAR},    {CONFIG, CONFIG_PC_HOUR}, {CONFIG, CONFIG_SERIAL},
+        {CONFIG, CONFIG_SEND_SO},    {CONFIG, CONFIG_SYNC},    {CONFIG, CONFIG_SO},
+        {MEASURE, MEASURE_STOP},     {TARIFF, TARIFF_MODE},    {TARIFF, TARIFF_PROFILE},
+        {TARIFF, TARIFF_RATE},       {TARIFF, TARIFF_TABLE},   {TARIFF, TARIFF_SEND},
+        {TARIFF, TARIFF_READ},       {TARIFF, TARIFF_CLEAR},   {TARIFF, TARIFF_WEEKEND},
+        {CONFIG, CONFIG_READ_AGAIN},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(widget(r.panel, r.id) ? widget(r.panel, r.id)->objectName().toStdString()
@@ -590,6 +608,7 @@ TEST_F(Resources, RingsCarryPortNumbersAndBaudRates) {
          {"COM 1", "COM 2", "COM 3", "COM 4", "COM 5", "COM 6", "COM 7", "COM 8", "COM 9", "COM 10",
           "COM 11", "COM 12", "COM 13", "COM 14", "COM 15", "COM 16", "TCP/IP"}},
         {MAIN, MAIN_BAUD, {1200, 2400, 4800, 9600}, {}},
+        {MAIN, MAIN_FRAMING, {0, 1, 2}, {"Auto (502: Modbus TCP)", "Modbus TCP", "RTU over TCP"}},
         {CONFIG, CONFIG_BAUD, {1200, 2400, 4800, 9600, 19200, 38400}, {}},
     };
     for (const auto& r : rows) {
@@ -670,7 +689,7 @@ TEST_F(Resources, MenuBarHasTheLanguageToolsAndInformationMenus) {
     const int bar = LoadMenuBar(panel(MAIN), "plova.uir", MENUBAR);
     ASSERT_GT(bar, 0);
     for (int id : {MENUBAR_LANGUAGE, MENUBAR_LANGUAGE_1, MENUBAR_LANGUAGE_2, MENUBAR_INFO,
-                   MENUBAR_TOOLS, MENUBAR_TOOLS_MONITOR}) {
+                   MENUBAR_TOOLS, MENUBAR_TOOLS_MONITOR, MENUBAR_TOOLS_PORTS}) {
         SCOPED_TRACE(id);
         std::string name;
         EXPECT_EQ(GetMenuBarAttribute(bar, id, ATTR_MENU_NAME, name), 0);
@@ -680,7 +699,8 @@ TEST_F(Resources, MenuBarHasTheLanguageToolsAndInformationMenus) {
     const std::map<int, std::string> callbacks = {{MENUBAR_LANGUAGE_1, "idioma"},
                                                   {MENUBAR_LANGUAGE_2, "idioma"},
                                                   {MENUBAR_INFO, "informacion"},
-                                                  {MENUBAR_TOOLS_MONITOR, "monitor_trafico"}};
+                                                  {MENUBAR_TOOLS_MONITOR, "monitor_trafico"},
+                                                  {MENUBAR_TOOLS_PORTS, "puertos_serie"}};
     std::map<int, std::string> found;
     for (const QAction* a : platform::panelWidget(panel(MAIN))->findChildren<QAction*>())
         if (a->property("ctrlId").isValid())
@@ -698,7 +718,7 @@ TEST_F(Resources, MenuBarHasTheLanguageToolsAndInformationMenus) {
 // ---- language.ini --------------------------------------------------------
 
 // The highest entry the file holds: every key up to it is present.
-constexpr int kHighestEntry = 745;
+constexpr int kHighestEntry = 780;
 
 std::string languageFilePath() {
     std::string dir;

@@ -63,7 +63,7 @@ TEST_F(TextosAusentes, EmptyTable) {
     mostrar_todos();
     comprobar();
     EXPECT_EQ(popups[0].title, "Error");
-    EXPECT_EQ(popups[0].message, "No answer");
+    EXPECT_EQ(firstLine(popups[0].message), "No answer");
 }
 
 TEST_F(TextosAusentes, TableCutShortBeforeTheQuestions) {
