@@ -59,6 +59,7 @@ class ConexionRecordada : public ArranqueFixture {
 // and the link reaches the gateway again without a choice being made.
 TEST_F(ConexionRecordada, EndpointFramingAndIdentityComeBackAtTheNextStart) {
     guardar_idioma("2");
+    esclavo.setAddress(7);
     const uint16_t puerto = servidor.listenModbusTcp();
     ASSERT_NE(puerto, 0);
     ASSERT_NE(puerto, 502);
