@@ -3,10 +3,12 @@
 #include "app/calendario_tarifa.h"
 #include "app/callbacks.h"
 #include "app/globales.h"
+#include "app/herramientas/puertos_serie.h"
 #include "app/monitor.h"
 #include "app/plova.h"
 #include "platform/registry.h"
 #include "platform/rs232.h"
+#include "platform/serial_ports.h"
 #include "platform/ui.h"
 #include "platform/ui_seams.h"
 #include "platform/util.h"
@@ -15,6 +17,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -29,6 +32,8 @@ QString g_outDir;
 bool g_ok = true;
 sim::Slave* g_slave = nullptr;
 std::string g_recording; // the file the Record step chooses
+std::string g_com1;      // the simulated device's pseudo-terminal
+QString g_byId;          // a by-id directory of our own
 
 void settle() {
     for (int i = 0; i < 20; ++i)
@@ -128,6 +133,21 @@ void walkThroughPanels() {
     commit(panel_salidas, TARIFF_EXIT);
 
     commit(panel_monitor, MONITOR_CLOSE);
+
+    // The Serial ports window, the link still open on the simulated device's
+    // line, shown as an adapter with a stable name would be.
+    QDir().mkpath(g_byId);
+    QFile::link(QString::fromStdString(g_com1),
+                g_byId + "/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
+    platform::setSerialByIdDirectory(g_byId.toStdString());
+    platform::setSerialPortSource([] {
+        return std::vector<platform::SerialPortInfo>{
+            {g_com1, "FT232R USB UART", "FTDI", "A50285BI"}};
+    });
+    CallMenuCallback(menu, MENUBAR_TOOLS_PORTS);
+    shot(panel_puertos, "serial-ports");
+    commit(panel_puertos, PORTS_CLOSE);
+
     commit(panel_principal, MAIN_LINK);
     QuitUserInterface(0);
 }
@@ -160,6 +180,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     WT_RegWriteString(WT_KEY_HKLM, PORTS_KEY_PATH, "COM1", com1);
+    g_com1 = com1;
+    g_byId = store.filePath("by-id");
     WT_RegWriteString(WT_KEY_HKLM, "SOFTWARE\\PLOVA JOR v 1.0.0\\Language", "Language", "2");
 
     // Identity prompt: device 1; the file to record in; every other
