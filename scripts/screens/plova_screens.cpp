@@ -17,6 +17,8 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QPixmap>
 #include <QTemporaryDir>
@@ -145,6 +147,11 @@ void walkThroughPanels() {
             {g_com1, "FT232R USB UART", "FTDI", "A50285BI"}};
     });
     CallMenuCallback(menu, MENUBAR_TOOLS_PORTS);
+    // A list box shows its lines in batches, a tenth of a second apart.
+    QElapsedTimer batches;
+    batches.start();
+    while (batches.elapsed() < 300)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     shot(panel_puertos, "serial-ports");
     commit(panel_puertos, PORTS_CLOSE);
 
