@@ -1,8 +1,8 @@
 #include "link/puerto.h"
 
-#include "link/modbus.h"
 #include "link/observador.h"
 #include "link/recepcion_tcp.h"
+#include "link/trama.h"
 #include "link/transaccion.h"
 #include "link/traza.h"
 #include "platform/rs232.h"
@@ -56,7 +56,7 @@ int Veko_Abrir_Puerto(int port, int baud, int dataBits, int parity, int stopBits
         const unsigned puerto_tcp = static_cast<unsigned>(tcpPort) & 0xFFFF;
         resultado = ConnectToTCPServer(&TCP_handle, puerto_tcp, ip, Veko_TCP_Cliente, nullptr, 0);
         enlace.destino_tcp = ip + ':' + std::to_string(puerto_tcp);
-        enlace.entramado = puerto_tcp == PUERTO_MODBUS_TCP ? Entramado::Mbap : Entramado::Rtu;
+        enlace.entramado = entramado_tcp(static_cast<int>(puerto_tcp));
     }
     if (resultado >= 0) {
         abierto_ahora = enlace;
@@ -123,9 +123,7 @@ int Veko_TCP_Cliente(unsigned handle, int event, int errCode, void* callbackData
                 // Between two exchanges: bytes that answer no request, such
                 // as a reply sent twice; read here, they are dropped.
                 trazar_trama("rx dropped", trozo);
-                avisar_observador(
-                    SucesoEnlace::Descartada,
-                    var_TCP_Puerto == PUERTO_MODBUS_TCP ? Entramado::Mbap : Entramado::Rtu, trozo);
+                avisar_observador(SucesoEnlace::Descartada, entramado_tcp(var_TCP_Puerto), trozo);
             }
         }
     }

@@ -4,6 +4,8 @@
 #include "link/modbus.h"
 #include "link/observador.h"
 #include "link/recepcion_tcp.h"
+#include "link/respuesta.h"
+#include "link/trama.h"
 #include "link/traza.h"
 #include "platform/rs232.h"
 #include "platform/tcp.h"
@@ -32,23 +34,19 @@ struct Intercambio {
     std::optional<Ensamblado> ensamblado;                 // TCP reply as it comes
 };
 
-// A transport, kept as libmodbus keeps its backends: the lengths of the
-// header in front of a frame's unit identifier and of the check behind it,
-// which the one reply check (comprobar_respuesta) reads, and the steps of an
-// exchange that differ from one transport to the next. Each step does the
-// pauses it calls for itself; the exchange adds the one that ends every
-// outcome.
+// A transport, kept as libmodbus keeps its backends: its framing, from which
+// every reader of its frames (Trama) takes the header in front of the unit
+// identifier and the check behind the PDU, and the steps of an exchange that
+// differ from one transport to the next. Each step does the pauses it calls
+// for itself; the exchange adds the one that ends every outcome.
 struct Transporte {
-    Formato formato;
+    Entramado entramado;
     // The frame for the wire, the request sealed with its CRC or its MBAP header.
     std::span<const uint8_t> (*sellar)(Intercambio&);
     // False when the frame did not go out whole.
     bool (*enviar)(Intercambio&, std::span<const uint8_t> trama);
     // 0 with `recibida` set to one whole frame, or a failure result.
-    int (*recibir)(Intercambio&, std::span<const uint8_t>& recibida);
-    // Gives the caller the reply a checked frame carries; false (the reply
-    // buffer untouched) when it does not fit.
-    bool (*entregar)(Intercambio&, std::span<const uint8_t> trama);
+    int (*recibir)(Intercambio&, Trama& recibida);
 };
 
 void pausa() {
@@ -95,7 +93,7 @@ bool enviar_serie(Intercambio& x, std::span<const uint8_t> trama) {
     return true;
 }
 
-int recibir_serie(Intercambio& x, std::span<const uint8_t>& recibida) {
+int recibir_serie(Intercambio& x, Trama& recibida) {
     SetComTime(x.puerto, TIEMPO_SERIE);
     std::span<uint8_t> entrada(x.entrada);
     const int cabecera = ComRd(x.puerto, entrada.data(), CABECERA_RTU);
@@ -123,9 +121,11 @@ int recibir_serie(Intercambio& x, std::span<const uint8_t>& recibida) {
     const auto cola = entrada.subspan(CABECERA_RTU, static_cast<size_t>(*resto));
     const int leidos = ComRd(x.puerto, cola.data(), *resto);
     // A port error reads as nothing: the reply is then cut short and fails its CRC.
-    recibida = entrada.first(CABECERA_RTU + static_cast<size_t>(std::clamp(leidos, 0, *resto)));
-    trazar_trama("rx", recibida);
-    avisar_observador(SucesoEnlace::Recibida, x.entramado, recibida);
+    recibida =
+        Trama(x.entramado,
+              entrada.first(CABECERA_RTU + static_cast<size_t>(std::clamp(leidos, 0, *resto))));
+    trazar_trama("rx", recibida.bytes());
+    avisar_observador(SucesoEnlace::Recibida, x.entramado, recibida.bytes());
     // The rest never (all) came: the time-out ended the read.
     if (leidos >= 0 && leidos < *resto)
         avisar_observador(SucesoEnlace::SinRespuesta, x.entramado, {}, TIEMPO_SERIE);
@@ -185,8 +185,8 @@ bool enviar_rtu_tcp(Intercambio& x, std::span<const uint8_t> trama) {
 // that came), then a time-out or a closed connection.
 void avisar_espera(const Intercambio& x, int sondeos) {
     const Ensamblado& llegada = *x.ensamblado;
-    const auto bytes =
-        llegada.estado() == Ensamblado::Estado::Completa ? llegada.trama() : llegada.llegado();
+    const auto bytes = llegada.estado() == Ensamblado::Estado::Completa ? llegada.trama().bytes()
+                                                                        : llegada.llegado();
     if (!bytes.empty()) avisar_observador(SucesoEnlace::Recibida, x.entramado, bytes);
     // A reply completed only in the last poll still counts as none.
     if (sondeos >= SONDEOS_TCP)
@@ -197,7 +197,7 @@ void avisar_espera(const Intercambio& x, int sondeos) {
         avisar_observador(SucesoEnlace::Desconexion, x.entramado);
 }
 
-int recibir_tcp(Intercambio& x, std::span<const uint8_t>& recibida) {
+int recibir_tcp(Intercambio& x, Trama& recibida) {
     const Ensamblado& llegada = *x.ensamblado;
     int sondeos = 0;
     for (;;) {
@@ -248,39 +248,32 @@ std::span<const uint8_t> sellar_mbap(Intercambio& x) {
     return std::span<const uint8_t>(x.salida).first(static_cast<size_t>(std::max(n, 0)));
 }
 
-// RTU: the whole frame, CRC included, and behind it the CRC check's 00 00,
-// as the check over the frame leaves them on the wire.
-bool entregar_rtu(Intercambio& x, std::span<const uint8_t> trama) {
-    if (trama.size() + LONGITUD_CRC > x.respuesta.size()) return false;
-    std::copy(trama.begin(), trama.end(), x.respuesta.begin());
-    return sellar_crc(x.respuesta, static_cast<int>(trama.size()));
-}
+constexpr Transporte SERIE{Entramado::Rtu, sellar_rtu, enviar_serie, recibir_serie};
+constexpr Transporte MBAP{Entramado::Mbap, sellar_mbap, enviar_mbap, recibir_tcp};
+constexpr Transporte RTU_TCP{Entramado::Rtu, sellar_rtu, enviar_rtu_tcp, recibir_tcp};
 
-// Modbus TCP: the frame from its unit identifier on, without the MBAP header.
-bool entregar_mbap(Intercambio& x, std::span<const uint8_t> trama) {
-    const auto cuerpo = trama.subspan(MBAP_CABECERA);
-    if (cuerpo.size() > x.respuesta.size()) return false;
+// Gives the caller the reply from its unit identifier on (the MBAP header
+// dropped, the CRC kept) and, on RTU framings, behind it the CRC check's
+// 00 00 as the check over the frame leaves them. False (the buffer
+// untouched) when they do not fit.
+bool entregar(Intercambio& x, const Trama& trama) {
+    const auto cuerpo = trama.desde_identidad();
+    const size_t comprobacion = trama.entramado() == Entramado::Rtu ? LONGITUD_CRC : 0;
+    if (cuerpo.size() + comprobacion > x.respuesta.size()) return false;
     std::copy(cuerpo.begin(), cuerpo.end(), x.respuesta.begin());
+    if (comprobacion > 0) sellar_crc(x.respuesta, static_cast<int>(cuerpo.size()));
     return true;
 }
-
-// Where a frame carries its unit identifier and its check.
-constexpr Formato FORMATO_RTU{0, LONGITUD_CRC};
-constexpr Formato FORMATO_MBAP{MBAP_CABECERA, 0};
-
-constexpr Transporte SERIE{FORMATO_RTU, sellar_rtu, enviar_serie, recibir_serie, entregar_rtu};
-constexpr Transporte MBAP{FORMATO_MBAP, sellar_mbap, enviar_mbap, recibir_tcp, entregar_mbap};
-constexpr Transporte RTU_TCP{FORMATO_RTU, sellar_rtu, enviar_rtu_tcp, recibir_tcp, entregar_rtu};
 
 // Receive, check, hand over. A reply that does not answer the request, or
 // does not fit, leaves the caller's buffer alone.
 int recoger(const Transporte& t, Intercambio& x) {
-    std::span<const uint8_t> recibida;
+    Trama recibida(x.entramado, {});
     if (const int fallo = t.recibir(x, recibida); fallo != 0) return fallo;
-    const int veredicto = comprobar_respuesta(x.peticion, recibida, t.formato, x.transaccion);
-    if (veredicto == RESPUESTA_ERRONEA || !t.entregar(x, recibida)) return MODBUS_RESPUESTA_ERRONEA;
+    const int veredicto = comprobar_respuesta(x.peticion, recibida, x.transaccion);
+    if (veredicto == RESPUESTA_ERRONEA || !entregar(x, recibida)) return MODBUS_RESPUESTA_ERRONEA;
     if (veredicto != RESPUESTA_EXCEPCION) return MODBUS_CORRECTO;
-    ultima_excepcion = leer_u8(recibida, t.formato.cabecera + OFS_CODIGO_EXCEPCION);
+    ultima_excepcion = leer_u8(recibida.pdu(), OFS_CODIGO_EXCEPCION);
     return MODBUS_EXCEPCION;
 }
 
@@ -312,12 +305,12 @@ int Veko_Transmitir_Modbus(int port, std::span<uint8_t> request, int requestLeng
     const Transporte* transporte = &SERIE;
     if (!es_puerto_serie(port)) {
         if (ip.empty()) return MODBUS_SIN_IP;
-        transporte = tcpPort == PUERTO_MODBUS_TCP ? &MBAP : &RTU_TCP;
+        transporte = entramado_tcp(tcpPort) == Entramado::Mbap ? &MBAP : &RTU_TCP;
     }
 
     Intercambio x;
     x.puerto = port;
-    x.entramado = transporte == &MBAP ? Entramado::Mbap : Entramado::Rtu;
+    x.entramado = transporte->entramado;
     x.buffer = request;
     x.peticion = request.first(static_cast<size_t>(requestLength));
     x.respuesta = reply;

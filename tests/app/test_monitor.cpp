@@ -16,6 +16,7 @@
 #include "link/observador.h"
 #include "tests/app/app_fixture.h"
 #include "tests/common/espera.h"
+#include "tests/common/tramas.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -40,10 +41,7 @@ using plova_test::AppFixture;
 using plova_test::esperar;
 
 std::string hex_con_crc(std::vector<uint8_t> b) {
-    const uint16_t crc = crc16_modbus(b);
-    b.push_back(static_cast<uint8_t>(crc & 0xFF));
-    b.push_back(static_cast<uint8_t>(crc >> 8));
-    return hex_trama(b);
+    return plova_test::hex(plova_test::con_crc(std::move(b)));
 }
 
 class MonitorTest : public AppFixture {

@@ -4,6 +4,7 @@
 // in hex, the events that are not frames, and why the link did not open.
 #include "link/descripcion.h"
 #include "link/modbus.h"
+#include "tests/common/tramas.h"
 
 #include <gtest/gtest.h>
 
@@ -12,14 +13,8 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-Bytes con_crc(Bytes b) {
-    const uint16_t crc = crc16_modbus(b);
-    b.push_back(static_cast<uint8_t>(crc & 0xFF));
-    b.push_back(static_cast<uint8_t>(crc >> 8));
-    return b;
-}
+using plova_test::Bytes;
+using plova_test::con_crc;
 
 Bytes crc_danado(Bytes b) {
     b.back() ^= 0x01;

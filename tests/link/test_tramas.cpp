@@ -3,6 +3,8 @@
 // TCP chunks.
 #include "link/ensamblado.h"
 #include "link/modbus.h"
+#include "link/respuesta.h"
+#include "link/trama.h"
 #include "tests/common/tramas.h"
 
 #include <gtest/gtest.h>
@@ -215,15 +217,15 @@ const Bytes LECTURA = {0x01, 0x03, 0x00, 0x02, 0x00, 0x02};
 const Bytes ESCRITURA = {0x01, 0x06, 0x00, 0x03, 0x12, 0x34};
 const Bytes VARIOS = {0x01, 0x10, 0x00, 0x09, 0x00, 0x02, 0x04, 0x41, 0x20, 0x00, 0x00};
 const Bytes DIFUSION = {0x00, 0x03, 0x00, 0x02, 0x00, 0x02};
-constexpr Formato RTU{0, 2};
-constexpr Formato TCP{6, 0};
+constexpr Entramado RTU = Entramado::Rtu;
+constexpr Entramado TCP = Entramado::Mbap;
 
 TEST(Respuestas, OneCheckThatAReplyAnswersItsRequest) {
     struct Caso {
         const char* que;
         Bytes peticion;
         Bytes respuesta;
-        Formato formato;
+        Entramado entramado;
         int resultado;
     };
     const Bytes lectura_buena = {0x01, 0x03, 0x04, 0x11, 0x22, 0x33, 0x44};
@@ -289,15 +291,21 @@ TEST(Respuestas, OneCheckThatAReplyAnswersItsRequest) {
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.que);
-        EXPECT_EQ(comprobar_respuesta(c.peticion, c.respuesta, c.formato, 7), c.resultado);
+        EXPECT_EQ(comprobar_respuesta(c.peticion, Trama(c.entramado, c.respuesta), 7), c.resultado);
     }
 
     Bytes largo = mbap(7, lectura_buena);
     largo[5] = 9; // length field disagrees with the frame
-    EXPECT_EQ(comprobar_respuesta(LECTURA, largo, TCP, 7), RESPUESTA_ERRONEA);
+    EXPECT_EQ(comprobar_respuesta(LECTURA, Trama(TCP, largo), 7), RESPUESTA_ERRONEA);
 }
 
 // ---- assembly of TCP chunks ----
+
+// The whole frame the assembly gives (no bytes until it is whole).
+Bytes entera(const Ensamblado& e) {
+    const auto b = e.trama().bytes();
+    return Bytes(b.begin(), b.end());
+}
 
 void anadir_en_trozos(Ensamblado& e, const Bytes& todo, std::initializer_list<size_t> cortes) {
     size_t desde = 0;
@@ -314,10 +322,10 @@ TEST(Ensamblado, MbapFrameIsWholeOnlyWhenItsLengthHasCome) {
         auto e = Ensamblado::mbap(3);
         e.anadir(std::span<const uint8_t>(trama).first(corte));
         EXPECT_EQ(e.estado(), Ensamblado::Estado::Incompleta);
-        EXPECT_TRUE(e.trama().empty());
+        EXPECT_TRUE(entera(e).empty());
         e.anadir(std::span<const uint8_t>(trama).subspan(corte));
         ASSERT_EQ(e.estado(), Ensamblado::Estado::Completa);
-        EXPECT_EQ(Bytes(e.trama().begin(), e.trama().end()), trama);
+        EXPECT_EQ(entera(e), trama);
     }
 }
 
@@ -332,7 +340,7 @@ TEST(Ensamblado, StaleMbapFramesAreDroppedWhereverTheChunksSplit) {
         auto e = Ensamblado::mbap(3);
         anadir_en_trozos(e, todo, {corte, todo.size()});
         ASSERT_EQ(e.estado(), Ensamblado::Estado::Completa);
-        EXPECT_EQ(Bytes(e.trama().begin(), e.trama().end()), nueva);
+        EXPECT_EQ(entera(e), nueva);
     }
     auto sola = Ensamblado::mbap(3);
     sola.anadir(vieja);
@@ -357,7 +365,7 @@ TEST(Ensamblado, ImpossibleOrOverflowingInputIsMalformed) {
     llena.anadir(Bytes{0, 1, 0, 0});
     llena.anadir(Bytes(Ensamblado::CAPACIDAD, 0x00));
     EXPECT_EQ(llena.estado(), Ensamblado::Estado::Malformada);
-    EXPECT_TRUE(llena.trama().empty());
+    EXPECT_TRUE(entera(llena).empty());
 }
 
 TEST(Ensamblado, RtuFrameLengthFollowsFunctionAndByteCount) {
@@ -384,7 +392,7 @@ TEST(Ensamblado, RtuFrameLengthFollowsFunctionAndByteCount) {
             }
             e.anadir(std::span<const uint8_t>(con_cola).subspan(corte));
             ASSERT_EQ(e.estado(), Ensamblado::Estado::Completa) << corte;
-            EXPECT_EQ(Bytes(e.trama().begin(), e.trama().end()), c.trama);
+            EXPECT_EQ(entera(e), c.trama);
         }
     }
 }
