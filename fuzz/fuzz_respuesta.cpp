@@ -268,9 +268,8 @@ bool resto_cortado(const Caso& c) {
                        : funcion == 14 ? esperada(c.peticion) - 3
                        : funcion == 20 ? esperada(c.peticion) + 4
                                        : f[2] + 2;
-    // A rest that would not fit the reply buffer with its check is not read.
-    if (resto < 0 || CABECERA_RTU + resto + LONGITUD_CRC > static_cast<long>(TAM_RECIBO))
-        return false;
+    // A rest that would not fit the reply buffer is not read.
+    if (resto < 0 || CABECERA_RTU + resto > static_cast<long>(TAM_RECIBO)) return false;
     return f.size() < CABECERA_RTU + static_cast<size_t>(resto);
 }
 
@@ -357,9 +356,7 @@ void comprobar_intercambio(const Caso& c) {
     const auto o = oraculo::buscar_respuesta(p, c.flujo, marco_de(c.camino), c.transaccion);
     const size_t largo = o.fin - o.inicio;
     const size_t cuerpo = c.camino == MODBUS_TCP ? largo - MBAP_CABECERA : largo;
-    // RTU framings leave the CRC check's two bytes behind the reply.
-    const size_t ocupa = c.camino == MODBUS_TCP ? cuerpo : cuerpo + LONGITUD_CRC;
-    const bool cabe = ocupa <= recibo.size();
+    const bool cabe = cuerpo <= recibo.size();
 
     int esperado = 0; // 0: any failure but a pass
     if (serie) {
@@ -394,8 +391,15 @@ void comprobar_intercambio(const Caso& c) {
         const Bytes flujo(c.flujo);
         const auto dada = flujo.subspan(o.inicio + (largo - cuerpo), cuerpo);
         comprobar(std::equal(dada.begin(), dada.end(), recibo.begin()), "the reply handed over");
-        if (c.camino != MODBUS_TCP)
+        // RTU framings leave the CRC check's two bytes behind the reply, where they fit.
+        const bool con_comprobacion =
+            c.camino != MODBUS_TCP && cuerpo + LONGITUD_CRC <= recibo.size();
+        if (con_comprobacion)
             comprobar(recibo[cuerpo] == 0 && recibo[cuerpo + 1] == 0, "the CRC check's 00 00");
+        const size_t escritos = cuerpo + (con_comprobacion ? LONGITUD_CRC : 0);
+        comprobar(std::all_of(recibo.begin() + static_cast<std::ptrdiff_t>(escritos), recibo.end(),
+                              [](uint8_t b) { return b == 0xA5; }),
+                  "nothing written behind the reply and its check");
     } else {
         comprobar(std::all_of(recibo.begin(), recibo.end(), [](uint8_t b) { return b == 0xA5; }),
                   "a failed exchange leaves the reply buffer alone");

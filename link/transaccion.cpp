@@ -110,9 +110,9 @@ int recibir_serie(Intercambio& x, Trama& recibida) {
     }
     const auto resto = resto_rtu(leer_u8(entrada, OFS_FUNCION),
                                  leer_u8(entrada, OFS_CONTADOR_LECTURA), x.esperada);
-    // The whole reply and its two check bytes must fit the caller's buffer
-    // (and ours); otherwise nothing more is read.
-    if (!resto || CABECERA_RTU + static_cast<size_t>(*resto) + LONGITUD_CRC > x.respuesta.size() ||
+    // The whole reply must fit the caller's buffer (and ours); otherwise
+    // nothing more is read.
+    if (!resto || CABECERA_RTU + static_cast<size_t>(*resto) > x.respuesta.size() ||
         CABECERA_RTU + static_cast<size_t>(*resto) > entrada.size()) {
         trazar_trama("rx", entrada.first(CABECERA_RTU));
         avisar_observador(SucesoEnlace::Recibida, x.entramado, entrada.first(CABECERA_RTU));
@@ -254,14 +254,15 @@ constexpr Transporte RTU_TCP{Entramado::Rtu, sellar_rtu, enviar_rtu_tcp, recibir
 
 // Gives the caller the reply from its unit identifier on (the MBAP header
 // dropped, the CRC kept) and, on RTU framings, behind it the CRC check's
-// 00 00 as the check over the frame leaves them. False (the buffer
-// untouched) when they do not fit.
+// 00 00 as the check over the frame leaves them, where they fit: the longest
+// reply (a read of 125 registers, 255 bytes) takes a 256-byte buffer without
+// them. False (the buffer untouched) when the reply itself does not fit.
 bool entregar(Intercambio& x, const Trama& trama) {
     const auto cuerpo = trama.desde_identidad();
-    const size_t comprobacion = trama.entramado() == Entramado::Rtu ? LONGITUD_CRC : 0;
-    if (cuerpo.size() + comprobacion > x.respuesta.size()) return false;
+    if (cuerpo.size() > x.respuesta.size()) return false;
     std::copy(cuerpo.begin(), cuerpo.end(), x.respuesta.begin());
-    if (comprobacion > 0) sellar_crc(x.respuesta, static_cast<int>(cuerpo.size()));
+    if (trama.entramado() == Entramado::Rtu)
+        sellar_crc(x.respuesta, static_cast<int>(cuerpo.size()));
     return true;
 }
 

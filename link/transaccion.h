@@ -38,10 +38,11 @@ constexpr bool es_puerto_serie(int port) {
 //   holds the request as sent. A request that does not fit, or is shorter
 //   than 2 bytes, gives MODBUS_NO_ENVIADO at once with nothing sent.
 // - `reply` gets the reply from the slave address on (RTU framings: CRC
-//   included, and the two bytes behind it hold the CRC check, 00 00), but
-//   only when it answers the request (MODBUS_CORRECTO) or is its exception
-//   (MODBUS_EXCEPCION); otherwise it is left untouched. A reply that would not
-//   fit (with the 2 check bytes on RTU framings) is MODBUS_RESPUESTA_ERRONEA.
+//   included, and the two bytes behind it, where they fit, hold the CRC
+//   check, 00 00), but only when it answers the request (MODBUS_CORRECTO)
+//   or is its exception (MODBUS_EXCEPCION); otherwise it is left untouched.
+//   A reply that would not fit is MODBUS_RESPUESTA_ERRONEA. A 256-byte
+//   buffer takes the longest reply, a read of 125 registers, on every framing.
 // - `expectedLength` sizes the replies of functions 14 and 20 only; the read
 //   and write replies are checked against the request itself.
 // - `tcpPort` and `ip` are used for the TCP link only (es_puerto_serie false).

@@ -46,6 +46,10 @@ class DeviceModel {
     // device clock keeps its present reading and runs on with the new source.
     void setTimeSource(std::function<QDateTime()> now);
 
+    // Adds the registers [first, first + count) the map lacks, holding 0
+    // (tests of long reads: no block of the map holds 125 registers).
+    void addRegisters(int first, int count);
+
   private:
     void put(int address, uint16_t value);
     void takeClockSetting();
