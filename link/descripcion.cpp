@@ -253,8 +253,8 @@ std::string describir_trama(SucesoEnlace sentido, Entramado entramado,
         p.poner(cortada_en.empty() ? v.incompleta : cortada_en);
         return std::move(p).texto();
     }
-    p.poner(v.identidad, leer_u8(d.pdu, OFS_DIRECCION));
-    const uint8_t funcion = leer_u8(d.pdu, OFS_FUNCION);
+    p.poner(v.identidad, trama.identidad());
+    const auto funcion = static_cast<uint8_t>(trama.funcion());
     p.poner(funcion_en_palabras(funcion & ~FC_EXCEPCION & 0xFF, v));
 
     const PeticionPrevia pedida = previa(Trama(entramado, peticion_previa));

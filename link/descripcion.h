@@ -47,7 +47,8 @@ struct Vocabulario {
 // BCD-coded register such as the serial number reads as its digits.
 enum class Base { Decimal, Hex };
 
-// The function names are nombre_funcion's (link/funciones.h).
+// The functions' names: nombre_funcion (link/funciones.h).
+
 // "Illegal Function" for 1 ... "Gateway Target Device Failed to Respond"
 // for 11; "" for a code with no name.
 std::string nombre_excepcion(int codigo);

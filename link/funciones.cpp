@@ -21,7 +21,7 @@ constexpr Tamano ECO{Forma::Fija, OFS_VALOR + 2};
 // names only. Functions 14 and 20 have their reply sized from the length the
 // caller expects: the rest read after the first three bytes is that length
 // - 3 (14) or + 4 (20).
-constexpr std::array FILAS{
+constexpr std::array FUNCIONES_MODBUS{
     FuncionModbus{1, "Read Coils", CORTA, LEIDA},
     FuncionModbus{2, "Read Discrete Inputs", CORTA, LEIDA},
     FuncionModbus{FC_LEER_REGISTROS, "Read Holding Registers", CORTA, LEIDA, false, 2},
@@ -45,13 +45,11 @@ constexpr std::array FILAS{
 
 } // namespace
 
-const std::span<const FuncionModbus> FUNCIONES_MODBUS = FILAS;
-
 const FuncionModbus& funcion_modbus(uint8_t codigo) {
     static constexpr FuncionModbus SIN_FILA{};
-    const auto fila = std::find_if(FILAS.begin(), FILAS.end(),
+    const auto fila = std::find_if(FUNCIONES_MODBUS.begin(), FUNCIONES_MODBUS.end(),
                                    [codigo](const FuncionModbus& f) { return f.codigo == codigo; });
-    return fila == FILAS.end() ? SIN_FILA : *fila;
+    return fila == FUNCIONES_MODBUS.end() ? SIN_FILA : *fila;
 }
 
 std::optional<long> largo_anunciado(Tamano tamano, std::span<const uint8_t> pdu,

@@ -36,11 +36,9 @@ struct FuncionModbus {
     int por_cantidad = 0;
 };
 
-// The rows, by code.
-extern const std::span<const FuncionModbus> FUNCIONES_MODBUS;
-
-// The row of `codigo`. A code without a row (an exception's function byte
-// among them) gets one with no name and lengths unknown.
+// The row of `codigo` in the table (FUNCIONES_MODBUS, in funciones.cpp). A
+// code without a row (an exception's function byte among them) gets one
+// with no name and lengths unknown.
 const FuncionModbus& funcion_modbus(uint8_t codigo);
 
 // An exception reply: unit identifier, function + 0x80, exception code.

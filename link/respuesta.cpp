@@ -15,10 +15,10 @@ int comprobar_respuesta(std::span<const uint8_t> peticion, const Trama& respuest
         return RESPUESTA_ERRONEA;
 
     const uint8_t direccion = leer_u8(peticion, OFS_DIRECCION);
-    if (direccion != 0 && leer_u8(pdu, OFS_DIRECCION) != direccion) return RESPUESTA_ERRONEA;
+    if (direccion != 0 && respuesta.identidad() != direccion) return RESPUESTA_ERRONEA;
 
     const uint8_t funcion = leer_u8(peticion, OFS_FUNCION);
-    const uint8_t recibida = leer_u8(pdu, OFS_FUNCION);
+    const int recibida = respuesta.funcion();
     if (recibida == (funcion | FC_EXCEPCION) && !(funcion & FC_EXCEPCION))
         return pdu.size() == PDU_EXCEPCION ? RESPUESTA_EXCEPCION : RESPUESTA_ERRONEA;
     if (recibida != funcion) return RESPUESTA_ERRONEA;

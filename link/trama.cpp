@@ -3,16 +3,21 @@
 #include "link/funciones.h"
 #include "link/modbus.h"
 
-Entramado entramado_tcp(int puerto_tcp) {
-    return puerto_tcp == PUERTO_MODBUS_TCP ? Entramado::Mbap : Entramado::Rtu;
-}
+namespace {
 
+// Bytes in front of the unit identifier (the MBAP header) and behind the PDU (the CRC).
 size_t largo_cabecera(Entramado entramado) {
     return entramado == Entramado::Mbap ? MBAP_CABECERA : 0;
 }
 
 size_t largo_comprobacion(Entramado entramado) {
     return entramado == Entramado::Rtu ? LONGITUD_CRC : 0;
+}
+
+} // namespace
+
+Entramado entramado_tcp(int puerto_tcp) {
+    return puerto_tcp == PUERTO_MODBUS_TCP ? Entramado::Mbap : Entramado::Rtu;
 }
 
 int Trama::identidad() const {

@@ -16,11 +16,6 @@ enum class Entramado { Rtu, Mbap };
 // Modbus TCP on TCP port 502, RTU frames on any other.
 Entramado entramado_tcp(int puerto_tcp);
 
-// Bytes in front of the unit identifier (the MBAP header: 6, RTU: 0) and
-// behind the PDU (the CRC: 2 on RTU, 0 on Modbus TCP).
-size_t largo_cabecera(Entramado entramado);
-size_t largo_comprobacion(Entramado entramado);
-
 class Trama {
   public:
     constexpr Trama(Entramado entramado, std::span<const uint8_t> bytes)
