@@ -5,7 +5,7 @@
 
 #include "tarifa_fixture.h"
 
-#include "app/calendario_tarifa.h"
+#include "app/paneles/calendario.h"
 #include "device/calendario.h"
 #include "i18n/textos.h"
 #include "platform/text_files.h"

@@ -8,8 +8,8 @@
 // Qt's QWidget is declared before the platform seams name it.
 #include <QWidget>
 
-#include "app/arranque.h"
-#include "app/monitor.h"
+#include "app/herramientas/monitor.h"
+#include "app/nucleo/arranque.h"
 #include "device/comandos_plova.h"
 #include "link/descripcion.h"
 #include "link/modbus.h"

@@ -5,7 +5,7 @@
 
 // Workstation-mode flag, set by the build (CMake option VEKO_CLIENTE): the main
 // panel shows the Tariffs button only while it is 0. Defined in
-// app/veko_cliente.cpp, the one unit built once per value.
+// app/nucleo/veko_cliente.cpp, the one unit built once per value.
 extern const int VEKO_CLIENTE;
 
 extern int identidad;         // slave address of every device operation; 0 broadcasts

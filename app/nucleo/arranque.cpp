@@ -1,8 +1,8 @@
 // Start-up, the exit question and the information popup.
-#include "app/arranque.h"
+#include "app/nucleo/arranque.h"
 #include "app/callbacks.h"
-#include "app/enlace.h"
-#include "app/globales.h"
+#include "app/nucleo/enlace.h"
+#include "app/nucleo/globales.h"
 #include "app/plova.h"
 #include "i18n/idioma.h"
 #include "i18n/textos.h"

@@ -2,7 +2,7 @@
 // last minutes, moved on by each complete measurement cycle.
 #pragma once
 
-#include "app/magnitudes.h"
+#include "app/nucleo/magnitudes.h"
 
 #include <ctime>
 

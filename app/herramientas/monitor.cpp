@@ -10,10 +10,10 @@
 // the list shows them (decimal, or hex while "Values in hex" is on). The
 // link's opening, closing and failing to open are lines of their own, which
 // every filter lets through.
-#include "app/monitor.h"
+#include "app/herramientas/monitor.h"
 
 #include "app/callbacks.h"
-#include "app/enlace.h"
+#include "app/nucleo/enlace.h"
 #include "app/plova.h"
 #include "i18n/idioma.h"
 #include "i18n/textos.h"

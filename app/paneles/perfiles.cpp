@@ -2,10 +2,10 @@
 // the device. The same four operations serve a day profile (profile mode) and
 // the season table (season mode); the mode only picks the register block and
 // the word of the send's confirmation.
-#include "app/tarifa.h"
+#include "app/paneles/tarifa.h"
 
 #include "app/callbacks.h"
-#include "app/globales.h"
+#include "app/nucleo/globales.h"
 #include "app/plova.h"
 #include "device/comandos_plova.h"
 #include "i18n/idioma.h"

@@ -1,8 +1,8 @@
 // The progress panel of the whole-calendar operations, and the results panel
 // that shows what they found.
-#include "app/calendario_tarifa.h"
+#include "app/paneles/calendario.h"
 
-#include "app/globales.h"
+#include "app/nucleo/globales.h"
 #include "app/plova.h"
 #include "i18n/idioma.h"
 #include "i18n/textos.h"

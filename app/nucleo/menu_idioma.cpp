@@ -1,8 +1,8 @@
 // Language menu: switches between languages 1 and 2 while the program runs.
-#include "app/arranque.h"
 #include "app/callbacks.h"
-#include "app/globales.h"
-#include "app/monitor.h"
+#include "app/herramientas/monitor.h"
+#include "app/nucleo/arranque.h"
+#include "app/nucleo/globales.h"
 #include "app/plova.h"
 #include "i18n/idioma.h"
 #include "i18n/textos.h"

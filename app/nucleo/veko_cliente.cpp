@@ -1,7 +1,7 @@
 // The workstation-mode flag and the one rule that reads it. The build
 // compiles this unit once per value of the flag and shares every other unit,
 // so the tests check both values without building the program twice.
-#include "app/globales.h"
+#include "app/nucleo/globales.h"
 #include "app/plova.h"
 #include "platform/ui.h"
 

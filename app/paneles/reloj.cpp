@@ -1,8 +1,8 @@
 // Device clock on the configuration panel: set it from the typed date and
 // time or from the PC clock, and show the PC clock on each timer tick.
 #include "app/callbacks.h"
-#include "app/configuracion.h"
-#include "app/globales.h"
+#include "app/nucleo/globales.h"
+#include "app/paneles/configuracion.h"
 #include "app/plova.h"
 #include "device/codificacion.h"
 #include "device/comandos_plova.h"

@@ -1,7 +1,7 @@
-#include "app/enlace.h"
+#include "app/nucleo/enlace.h"
 
 #include "app/callbacks.h"
-#include "app/globales.h"
+#include "app/nucleo/globales.h"
 #include "app/plova.h"
 #include "i18n/idioma.h"
 #include "i18n/textos.h"

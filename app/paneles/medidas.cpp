@@ -3,11 +3,11 @@
 // resumes it. Also the device poll callback, which only checks that the
 // device answers.
 #include "app/callbacks.h"
-#include "app/globales.h"
-#include "app/magnitudes.h"
+#include "app/herramientas/registro.h"
+#include "app/herramientas/tendencia.h"
+#include "app/nucleo/globales.h"
+#include "app/nucleo/magnitudes.h"
 #include "app/plova.h"
-#include "app/registro.h"
-#include "app/tendencia.h"
 #include "device/comandos_plova.h"
 #include "device/registros.h"
 #include "i18n/idioma.h"

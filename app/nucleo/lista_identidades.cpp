@@ -1,4 +1,4 @@
-#include "app/lista_identidades.h"
+#include "app/nucleo/lista_identidades.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,9 +1,9 @@
 // The tariff panel: its shared state, opening it in profile mode and closing it.
-#include "app/tarifa.h"
+#include "app/paneles/tarifa.h"
 
-#include "app/calendario_tarifa.h"
 #include "app/callbacks.h"
-#include "app/globales.h"
+#include "app/nucleo/globales.h"
+#include "app/paneles/calendario.h"
 #include "app/plova.h"
 #include "i18n/idioma.h"
 #include "i18n/textos.h"

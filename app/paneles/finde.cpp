@@ -1,10 +1,10 @@
 // The weekend profile: the day profile that register 12 names for weekends
 // (its encoding is registro_finde / perfil_del_finde). TARIFF_WEEKEND takes
 // 0-255, so the number always fits the register's bytes.
-#include "app/tarifa.h"
+#include "app/paneles/tarifa.h"
 
 #include "app/callbacks.h"
-#include "app/globales.h"
+#include "app/nucleo/globales.h"
 #include "app/plova.h"
 #include "device/codificacion.h"
 #include "device/comandos_plova.h"

@@ -1,4 +1,4 @@
-#include "app/globales.h"
+#include "app/nucleo/globales.h"
 
 #include "app/plova.h"
 #include "i18n/idioma.h"

@@ -2,7 +2,7 @@
 // file the operator chose with the Record button.
 #pragma once
 
-#include "app/magnitudes.h"
+#include "app/nucleo/magnitudes.h"
 #include "i18n/idioma.h"
 
 #include <ctime>

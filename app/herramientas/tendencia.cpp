@@ -3,10 +3,10 @@
 // axis per unit, never narrower than that unit's least span. The cycles of
 // the last hour (the longest span) are kept from the moment the measurement
 // panel opens, so a quantity ticked later shows its past at once.
-#include "app/tendencia.h"
+#include "app/herramientas/tendencia.h"
 
 #include "app/callbacks.h"
-#include "app/globales.h"
+#include "app/nucleo/globales.h"
 #include "app/plova.h"
 #include "i18n/idioma.h"
 #include "i18n/textos.h"

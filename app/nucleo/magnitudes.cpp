@@ -1,4 +1,4 @@
-#include "app/magnitudes.h"
+#include "app/nucleo/magnitudes.h"
 
 #include "i18n/idioma.h"
 

@@ -5,10 +5,10 @@
 // A file whose first line is this program's header, in any language of the
 // language file, is continued once the operator agrees; one with any other
 // first line is left alone and the operator asked for another file.
-#include "app/registro.h"
+#include "app/herramientas/registro.h"
 
 #include "app/callbacks.h"
-#include "app/globales.h"
+#include "app/nucleo/globales.h"
 #include "app/plova.h"
 #include "i18n/idioma.h"
 #include "i18n/textos.h"

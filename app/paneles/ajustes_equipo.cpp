@@ -5,8 +5,8 @@
 // until the operator changes it on the main panel; after a new identity the
 // operator chooses whether the program follows the device to it.
 #include "app/callbacks.h"
-#include "app/enlace.h"
-#include "app/globales.h"
+#include "app/nucleo/enlace.h"
+#include "app/nucleo/globales.h"
 #include "app/plova.h"
 #include "device/comandos_plova.h"
 #include "device/registros.h"

@@ -1,9 +1,9 @@
 // The mode switch of the tariff panel: profile mode edits a day profile,
 // season mode the season table. A flip is confirmed by the operator first.
-#include "app/tarifa.h"
+#include "app/paneles/tarifa.h"
 
 #include "app/callbacks.h"
-#include "app/globales.h"
+#include "app/nucleo/globales.h"
 #include "app/plova.h"
 #include "i18n/idioma.h"
 #include "i18n/textos.h"

@@ -2,13 +2,13 @@
 // one line (an RS-485 bus or a TCP gateway), each read back and compared, and
 // a result per identity that the operator can keep as CSV. A device that
 // fails is reported in its row and the others go on.
-#include "app/calendario_tarifa.h"
+#include "app/paneles/calendario.h"
 
 #include "app/callbacks.h"
-#include "app/globales.h"
-#include "app/lista_identidades.h"
+#include "app/herramientas/registro.h"
+#include "app/nucleo/globales.h"
+#include "app/nucleo/lista_identidades.h"
 #include "app/plova.h"
-#include "app/registro.h"
 #include "i18n/idioma.h"
 #include "i18n/textos.h"
 #include "link/transaccion.h"

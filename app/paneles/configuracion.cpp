@@ -1,10 +1,10 @@
 // Configuration panel: opens over the main panel, shows the device's serial
 // number, SO value, clock and identity (again on Read again), and returns to
 // the main panel.
-#include "app/configuracion.h"
+#include "app/paneles/configuracion.h"
 
 #include "app/callbacks.h"
-#include "app/globales.h"
+#include "app/nucleo/globales.h"
 #include "app/plova.h"
 #include "device/codificacion.h"
 #include "device/comandos_plova.h"

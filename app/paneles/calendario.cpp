@@ -1,12 +1,12 @@
 // The whole tariff calendar on the tariff panel: read it all from the device,
 // send it all (and read it back), compare it with the device, keep it in a
 // file, and put the band list being edited into it.
-#include "app/calendario_tarifa.h"
+#include "app/paneles/calendario.h"
 
 #include "app/callbacks.h"
-#include "app/globales.h"
+#include "app/nucleo/globales.h"
+#include "app/paneles/tarifa.h"
 #include "app/plova.h"
-#include "app/tarifa.h"
 #include "device/comandos_plova.h"
 #include "device/fichero_calendario.h"
 #include "i18n/idioma.h"
