@@ -5,6 +5,7 @@
 #include "app/paneles/calendario.h"
 
 #include "app/callbacks.h"
+#include "app/herramientas/progreso.h"
 #include "app/herramientas/registro.h"
 #include "app/nucleo/globales.h"
 #include "app/nucleo/lista_identidades.h"

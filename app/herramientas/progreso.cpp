@@ -1,6 +1,6 @@
 // The progress panel of the whole-calendar operations, and the results panel
 // that shows what they found.
-#include "app/paneles/calendario.h"
+#include "app/herramientas/progreso.h"
 
 #include "app/nucleo/globales.h"
 #include "app/plova.h"

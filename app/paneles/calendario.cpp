@@ -4,10 +4,11 @@
 #include "app/paneles/calendario.h"
 
 #include "app/callbacks.h"
+#include "app/herramientas/progreso.h"
 #include "app/nucleo/globales.h"
 #include "app/paneles/tarifa.h"
 #include "app/plova.h"
-#include "device/comandos_plova.h"
+#include "device/bloques_calendario.h"
 #include "device/fichero_calendario.h"
 #include "i18n/idioma.h"
 #include "i18n/textos.h"
@@ -24,8 +25,6 @@ bool calendario_cargado = false;
 
 namespace {
 
-constexpr int BLOQUE_TEMPORADAS = NUM_PERFILES;
-constexpr int BLOQUE_FINDE = NUM_PERFILES + 1;
 // A calendar file is a few kilobytes; anything much larger is not one.
 constexpr long MAX_FICHERO = 1 << 20;
 constexpr const char* NOMBRE_FICHERO = "calendario.json";
@@ -163,21 +162,8 @@ FinTransferencia leer_bloques(Progreso& p, const std::string& prefijo, BloquesCa
     for (int i = 0; i < BLOQUES_CALENDARIO; ++i) {
         if (!p.seguir(prefijo + t(TXT_LEYENDO) + " " + nombre_bloque(i)))
             return FinTransferencia::Cancelado;
-        const bool finde = i == BLOQUE_FINDE;
-        const int primero = finde                    ? REG_FINDE
-                            : i == BLOQUE_TEMPORADAS ? REG_TEMPORADAS
-                                                     : registro_perfil(i + 1);
-        const int cuantos = finde ? NUM_FINDE_LECTURA : NUM_LISTA_TRAMOS;
-        if (PLOVA_lectura(Puerto, identidad, envio, recibo, primero, cuantos) != 0)
+        if (leer_bloque_calendario(Puerto, identidad, i, b) != 0)
             return p.cancelado_ahora() ? FinTransferencia::Cancelado : FinTransferencia::Fallo;
-        if (finde) {
-            b.finde = registro_leido(recibo, 0);
-        } else {
-            BloqueTramos& bloque =
-                i == BLOQUE_TEMPORADAS ? b.temporadas : b.perfiles[static_cast<std::size_t>(i)];
-            for (std::size_t k = 0; k < bloque.size(); ++k)
-                bloque[k] = byte_leido(recibo, static_cast<int>(k));
-        }
         p.hecho();
     }
     return FinTransferencia::Hecho;
@@ -189,18 +175,7 @@ FinTransferencia escribir_bloques(Progreso& p, const std::string& prefijo,
     for (int i = 0; i < BLOQUES_CALENDARIO; ++i) {
         if (!p.seguir(prefijo + t(TXT_ESCRIBIENDO) + " " + nombre_bloque(i)))
             return FinTransferencia::Cancelado;
-        int r = 0;
-        if (i == BLOQUE_FINDE) {
-            r = PLOVA_escritura(Puerto, identidad, b.finde, recibo, REG_FINDE, 1);
-        } else {
-            const BloqueTramos& bloque =
-                i == BLOQUE_TEMPORADAS ? b.temporadas : b.perfiles[static_cast<std::size_t>(i)];
-            for (std::size_t k = 0; k < bloque.size(); ++k)
-                poner_byte(envio, static_cast<int>(k), bloque[k]);
-            const int primero = i == BLOQUE_TEMPORADAS ? REG_TEMPORADAS : registro_perfil(i + 1);
-            r = PLOVA_grabar(Puerto, identidad, envio, recibo, primero, NUM_LISTA_TRAMOS);
-        }
-        if (r != 0)
+        if (escribir_bloque_calendario(Puerto, identidad, i, b) != 0)
             return p.cancelado_ahora() ? FinTransferencia::Cancelado : FinTransferencia::Fallo;
         ++escritos;
         p.hecho();

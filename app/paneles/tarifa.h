@@ -1,4 +1,4 @@
-// State of the tariff panel, shared by its operations: the panel (tarifa.cpp),
+// State of the tariff panel, shared by its operations: the panel (panel_tarifa.cpp),
 // the band list (perfiles.cpp), the mode switch (temporadas.cpp) and the
 // weekend profile (finde.cpp). It lives as long as the program: closing and
 // reopening the panel keeps the band store, perfil and perfilf, and resets
