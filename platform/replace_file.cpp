@@ -1,8 +1,8 @@
-// Replacing the settings store's file with temporary files of its own naming.
+// Replacing a file with temporary files of the program's own naming.
 // QSaveFile names its temporary "<file>.XXXXXX", which cannot be told from a
-// file an operator keeps beside the store, so the store does the same steps
-// itself under a name nobody else uses.
-#include "platform/registry_file.h"
+// file an operator keeps beside the store, so the steps are done here under a
+// name nobody else uses.
+#include "platform/replace_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,12 +11,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace platform::reg {
+namespace platform {
 
 namespace {
 
@@ -74,28 +75,37 @@ int createTemporary(const QString& target, QByteArray& name) {
 
 } // namespace
 
-bool replaceStoreFile(const QString& path, const QByteArray& text) {
+bool replaceFile(const QString& path, const QByteArray& contents, std::string& error) {
+    // The reason is errno's at the step that failed, taken before any
+    // clean-up changes it.
+    const auto fail = [&error](int code) {
+        error = std::strerror(code);
+        return false;
+    };
     const QString target = resolved(path);
+    const QByteArray targetName = QFile::encodeName(target);
     struct stat old {};
-    const bool existed = ::stat(QFile::encodeName(target).constData(), &old) == 0;
-    // A store made read-only is left as it is, as writing it in place would.
-    if (existed && ::access(QFile::encodeName(target).constData(), W_OK) != 0) return false;
+    const bool existed = ::stat(targetName.constData(), &old) == 0;
+    // A file made read-only is left as it is, as writing it in place would.
+    if (existed && ::access(targetName.constData(), W_OK) != 0) return fail(errno);
 
     QByteArray temporary;
     const int fd = createTemporary(target, temporary);
-    if (fd < 0) return false;
-    bool ok = writeAll(fd, text);
-    if (ok && existed) ok = ::fchmod(fd, old.st_mode & 07777) == 0;
-    // Whole on the disk before it takes the store's place; a file system
+    if (fd < 0) return fail(errno);
+    int code = 0;
+    if (!writeAll(fd, contents)) code = errno != 0 ? errno : EIO;
+    if (code == 0 && existed && ::fchmod(fd, old.st_mode & 07777) != 0) code = errno;
+    // Whole on the disk before it takes the old file's place; a file system
     // that cannot sync says EINVAL and is taken as it is.
-    if (ok && ::fsync(fd) != 0 && errno != EINVAL) ok = false;
-    if (::close(fd) != 0) ok = false;
-    if (ok) ok = ::rename(temporary.constData(), QFile::encodeName(target).constData()) == 0;
-    if (!ok) ::unlink(temporary.constData());
-    return ok;
+    if (code == 0 && ::fsync(fd) != 0 && errno != EINVAL) code = errno;
+    if (::close(fd) != 0 && code == 0) code = errno;
+    if (code == 0 && ::rename(temporary.constData(), targetName.constData()) != 0) code = errno;
+    if (code == 0) return true;
+    ::unlink(temporary.constData());
+    return fail(code);
 }
 
-void removeLeftovers(const QString& path) {
+void removeReplaceLeftovers(const QString& path) {
     const QFileInfo store(resolved(path));
     QDir dir = store.absoluteDir();
     const QString prefix = store.fileName() + kInfix;
@@ -110,4 +120,4 @@ void removeLeftovers(const QString& path) {
     }
 }
 
-} // namespace platform::reg
+} // namespace platform
