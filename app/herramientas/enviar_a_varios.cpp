@@ -8,12 +8,12 @@
 #include "app/herramientas/progreso.h"
 #include "app/herramientas/registro.h"
 #include "app/nucleo/globales.h"
+#include "app/nucleo/guardar_fichero.h"
 #include "app/nucleo/lista_identidades.h"
 #include "app/plova.h"
 #include "i18n/idioma.h"
 #include "i18n/textos.h"
 #include "link/transaccion.h"
-#include "platform/text_files.h"
 #include "platform/ui.h"
 
 #include <cstdio>
@@ -147,8 +147,6 @@ int guardar_csv_varios(int, int, int event, void*, int, int) {
     if (FileSelectPopup("", "identidades.csv", "CSV (*.csv)", texto_etiqueta(TXT_GUARDAR_CSV), true,
                         ruta) != 1)
         return 0;
-    std::string razon;
-    if (WriteTextFileAtomically(ruta, csv(), razon) != 0)
-        MessagePopup(texto_etiqueta(TXT_NO_SE_ESCRIBE), ruta + "\n" + razon);
+    guardar_fichero_elegido(ruta, csv());
     return 0;
 }

@@ -14,12 +14,12 @@
 
 #include "app/callbacks.h"
 #include "app/nucleo/enlace.h"
+#include "app/nucleo/guardar_fichero.h"
 #include "app/plova.h"
 #include "i18n/idioma.h"
 #include "i18n/textos.h"
 #include "link/descripcion.h"
 #include "link/observador.h"
-#include "platform/text_files.h"
 #include "platform/ui.h"
 #include "platform/util.h"
 
@@ -324,9 +324,6 @@ int monitor_guardar(int, int, int event, void*, int, int) {
     std::string contenido;
     for (const Linea& l : monitor_abierto.lineas)
         if (pasa_filtro(l)) contenido += l.mostrada(monitor_abierto.hex) + '\n';
-    std::string motivo;
-    if (WriteTextFileAtomically(ruta, contenido, motivo) != 0)
-        MessagePopup(texto_etiqueta(TXT_ERROR),
-                     texto_etiqueta(TXT_FICHERO_NO_GUARDADO) + "\n" + ruta + "\n" + motivo);
+    guardar_fichero_elegido(ruta, contenido);
     return 0;
 }

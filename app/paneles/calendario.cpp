@@ -6,6 +6,7 @@
 #include "app/callbacks.h"
 #include "app/herramientas/progreso.h"
 #include "app/nucleo/globales.h"
+#include "app/nucleo/guardar_fichero.h"
 #include "app/paneles/tarifa.h"
 #include "app/plova.h"
 #include "device/bloques_calendario.h"
@@ -329,11 +330,7 @@ int guardar_calendario(int, int, int event, void*, int, int) {
                         t(TXT_GUARDAR_FICHERO), true, ruta) != 1)
         return 0;
     recordar_carpeta(ruta);
-    std::string razon;
-    if (WriteTextFileAtomically(ruta, calendario_a_json(calendario_panel), razon) != 0) {
-        MessagePopup(t(TXT_NO_SE_ESCRIBE), ruta + "\n" + razon);
-        return 0;
-    }
+    if (!guardar_fichero_elegido(ruta, calendario_a_json(calendario_panel))) return 0;
     poner_estado(TXT_CALENDARIO_GUARDADO, nombre_de(ruta));
     return 0;
 }
