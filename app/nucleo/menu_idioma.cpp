@@ -6,7 +6,6 @@
 #include "app/plova.h"
 #include "i18n/idioma.h"
 #include "i18n/textos.h"
-#include "platform/registry.h"
 #include "platform/ui.h"
 #include "settings/ajustes.h"
 
@@ -30,8 +29,7 @@ void idioma(int, int menuItem, void*, int) {
     }
     // The table is rebuilt from the stored choice: one that could not be
     // stored changes nothing, and the marks go back to the language in use.
-    if (WT_RegWriteString(WT_KEY_HKLM, ruta_clave(SECCION_IDIOMA), VALOR_IDIOMA,
-                          std::to_string(numero)) < 0) {
+    if (guardar_idioma_elegido(numero) < 0) {
         SetMenuBarAttribute(menu, MENUBAR_LANGUAGE_1, ATTR_CHECKED, marca1);
         SetMenuBarAttribute(menu, MENUBAR_LANGUAGE_2, ATTR_CHECKED, marca2);
         avisar_ajustes_no_guardados(TXT_IDIOMA_MENU_NO_GUARDADO);
