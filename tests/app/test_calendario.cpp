@@ -262,41 +262,10 @@ TEST_F(CalendarTest, ACalendarThatCannotBeKeptNamesItsPlaceBothWays) {
 TEST_F(CalendarTest, BadFilesAreRefusedWithThePlaceOfTheFirstBadField) {
     const QJsonObject good =
         QJsonDocument::fromJson(QByteArray::fromStdString(calendario_a_json(sample()))).object();
-    using Edit = std::function<void(QJsonObject&)>;
-    // Changes `key` of band k of profile p (p, k from 0).
-    const auto band = [](int p, int k, const char* key, QJsonValue v) {
-        return Edit([=](QJsonObject& root) {
-            QJsonArray ps = root["profiles"].toArray();
-            QJsonObject po = ps[p].toObject();
-            QJsonArray bs = po["bands"].toArray();
-            QJsonObject b = bs[k].toObject();
-            if (v.isUndefined())
-                b.remove(key);
-            else
-                b[key] = v;
-            bs[k] = b;
-            po["bands"] = bs;
-            ps[p] = po;
-            root["profiles"] = ps;
-        });
-    };
-    const auto season = [](int k, const char* key, QJsonValue v) {
-        return Edit([=](QJsonObject& root) {
-            QJsonArray ss = root["seasons"].toArray();
-            QJsonObject s = ss[k].toObject();
-            s[key] = v;
-            ss[k] = s;
-            root["seasons"] = ss;
-        });
-    };
-    const auto top = [](const char* key, QJsonValue v) {
-        return Edit([=](QJsonObject& root) {
-            if (v.isUndefined())
-                root.remove(key);
-            else
-                root[key] = v;
-        });
-    };
+    using Edit = CambioFichero;
+    const auto band = cambiar_tramo;
+    const auto season = cambiar_temporada;
+    const auto top = cambiar_arriba;
     // The place is named as the file counts (from 0) and, where the panel
     // shows a number, as the panel counts (from 1).
     const struct {

@@ -2,6 +2,7 @@
 // differences, and its file text and the bad files it refuses.
 #include "device/calendario.h"
 #include "device/fichero_calendario.h"
+#include "tests/common/calendario_muestra.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -170,63 +171,15 @@ TEST(FicheroCalendario, SyntaxErrorNamesItsLine) {
 // Bad calendar files, one bad field each: the reader names the first one
 // with its cause, its place as the file counts it and its place as the
 // tariff panel counts it, and leaves the calendar it was given alone.
-// Every list filled where a row needs it: profile 8 holds all eight bands.
-Calendario bueno() {
-    Calendario c;
-    c.perfiles[0] = {{6, 0, 1}, {8, 30, 2}, {22, 0, 3}};
-    c.perfiles[1] = {{0, 0, 4}, {12, 15, 1}};
-    c.perfiles[6] = {{7, 0, 2}};
-    c.perfiles[7] = {{0, 0, 1}, {1, 1, 2}, {2, 2, 3}, {3, 3, 4},
-                     {4, 4, 1}, {5, 5, 2}, {6, 6, 3}, {23, 59, 4}};
-    c.temporadas = {{3, 1, 2}, {10, 1, 1}, {12, 24, 8}};
-    c.finde = 7;
-    return c;
-}
-
-using Cambio = std::function<void(QJsonObject&)>;
-
-// Sets `clave` of band k of profile p (both from 0); an undefined value removes it.
-Cambio tramo(int p, int k, const char* clave, QJsonValue v) {
-    return [=](QJsonObject& raiz) {
-        QJsonArray ps = raiz["profiles"].toArray();
-        QJsonObject po = ps[p].toObject();
-        QJsonArray bs = po["bands"].toArray();
-        QJsonObject b = bs[k].toObject();
-        if (v.isUndefined())
-            b.remove(clave);
-        else
-            b[clave] = v;
-        bs[k] = b;
-        po["bands"] = bs;
-        ps[p] = po;
-        raiz["profiles"] = ps;
-    };
-}
-
-Cambio temporada(int k, const char* clave, QJsonValue v) {
-    return [=](QJsonObject& raiz) {
-        QJsonArray ss = raiz["seasons"].toArray();
-        QJsonObject s = ss[k].toObject();
-        s[clave] = v;
-        ss[k] = s;
-        raiz["seasons"] = ss;
-    };
-}
-
-Cambio arriba(const char* clave, QJsonValue v) {
-    return [=](QJsonObject& raiz) {
-        if (v.isUndefined())
-            raiz.remove(clave);
-        else
-            raiz[clave] = v;
-    };
-}
-
 TEST(FicheroCalendario, ABadFileNamesItsFirstBadFieldAndChangesNothing) {
     using C = CausaCalendario;
+    using plova_test::CambioFichero;
+    const auto tramo = plova_test::cambiar_tramo;
+    const auto temporada = plova_test::cambiar_temporada;
+    const auto arriba = plova_test::cambiar_arriba;
     const struct {
         const char* que;
-        Cambio cambio;
+        CambioFichero cambio;
         CausaCalendario causa;
         std::string lugar;
         PosicionCalendario posicion;
@@ -343,7 +296,9 @@ TEST(FicheroCalendario, ABadFileNamesItsFirstBadFieldAndChangesNothing) {
         {"seasons not a list", arriba("seasons", QJsonObject{}), C::Tipo, "seasons", {}},
     };
     const QJsonObject raiz_buena =
-        QJsonDocument::fromJson(QByteArray::fromStdString(calendario_a_json(bueno()))).object();
+        QJsonDocument::fromJson(
+            QByteArray::fromStdString(calendario_a_json(plova_test::calendario_muestra())))
+            .object();
     Calendario antes;
     antes.perfiles[0] = {{1, 2, 3}};
     antes.finde = 4;
