@@ -184,8 +184,9 @@ inline constexpr int TXT_NO_RESPONDE = 714;
 inline constexpr int TXT_NO_ENVIADA = 715;
 inline constexpr int TXT_SIN_RESPUESTA_TRAS = 716;
 inline constexpr int TXT_CONEXION_CERRADA = 717;
-inline constexpr int TXT_FICHERO_NO_GUARDADO = 718; // then the path and the reason
-inline constexpr int TXT_FILTRO_TEXTO = 719;        // file filter of the monitor's Save
+// 0718 is no longer shown (a save that fails says TXT_NO_SE_ESCRIBE); its entry
+// stays in the file so the later entries keep their numbers.
+inline constexpr int TXT_FILTRO_TEXTO = 719; // file filter of the monitor's Save
 // The question before a new identity is sent, and the offer to follow the
 // device to it once sent.
 inline constexpr int TXT_CAMBIO_IDENTIDAD = 720; // title of the question
@@ -390,7 +391,6 @@ inline constexpr std::array TEXTOS_USADOS = {
     TXT_NO_ENVIADA,
     TXT_SIN_RESPUESTA_TRAS,
     TXT_CONEXION_CERRADA,
-    TXT_FICHERO_NO_GUARDADO,
     TXT_FILTRO_TEXTO,
     TXT_CAMBIO_IDENTIDAD,
     TXT_AVISO_IDENTIDAD,

@@ -1,9 +1,9 @@
 // Drives the program's start-up and panels against an in-process simulated
 // device and saves each panel as a PNG into the folder given as argument.
-#include "app/calendario_tarifa.h"
 #include "app/callbacks.h"
-#include "app/globales.h"
-#include "app/monitor.h"
+#include "app/herramientas/monitor.h"
+#include "app/nucleo/globales.h"
+#include "app/paneles/calendario.h"
 #include "app/plova.h"
 #include "platform/registry.h"
 #include "platform/rs232.h"

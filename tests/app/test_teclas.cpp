@@ -3,9 +3,9 @@
 // Return, Enter, an access key and F10 reach the main panel's commands.
 #include "tests/app/app_fixture.h"
 
-#include "app/arranque.h"
-#include "app/calendario_tarifa.h"
-#include "app/monitor.h"
+#include "app/herramientas/monitor.h"
+#include "app/nucleo/arranque.h"
+#include "app/paneles/calendario.h"
 #include "i18n/textos.h"
 #include "tests/common/espera.h"
 
