@@ -37,6 +37,7 @@ constexpr int MAIN_EXIT = 13;
 
 // ---- information panel ----
 constexpr int INFO_EXIT = 2;
+constexpr int INFO_VERSION = 3;
 
 // ---- configuration panel ----
 constexpr int CONFIG_ID = 3;

@@ -11,6 +11,7 @@
 #include "platform/registry.h"
 #include "platform/ui.h"
 #include "platform/util.h"
+#include "plova_version.h"
 #include "settings/ajustes.h"
 
 #include <string>
@@ -171,6 +172,7 @@ int salida_general(int, int, int event, void*, int, int) {
 void informacion(int, int, void*, int panel) {
     panel_informacion = LoadPanel(panel, RECURSOS, INFO);
     if (panel_informacion < 0) return;
+    SetCtrlVal(panel_informacion, INFO_VERSION, std::string("v ") + PLOVA_VERSION);
     InstallPopup(panel_informacion);
 }
 

@@ -54,6 +54,7 @@ const Addressed kControls[] = {
     CTRL(MAIN, MAIN_EXIT, "salida_general"),
 
     CTRL(INFO, INFO_EXIT, "salida_informacion"),
+    CTRL(INFO, INFO_VERSION, ""),
 
     CTRL(CONFIG, CONFIG_ID, ""),
     CTRL(CONFIG, CONFIG_PC_HOUR, ""),
@@ -252,6 +253,7 @@ const std::pair<int, Numero> kNumeros[] = {
     {4, NUM(MAIN_ID, 10)},
     {4, NUM(MAIN_IP, 11)},
     {4, NUM(MAIN_STATE, 12)},
+    {2, NUM(INFO_VERSION, 3)},
     {1, NUM(CONFIG_ID, 3)},
     {1, NUM(CONFIG_PC_HOUR, 4)},
     {1, NUM(CONFIG_PC_MINUTE, 5)},
