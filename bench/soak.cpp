@@ -11,9 +11,10 @@
 //
 // Exit status 0 when every goal holds, 1 when one does not, 2 on bad usage.
 // Pauses are shortened through the Delay hook (the protocol's pause skipped,
-// the TCP poll 0.1 ms), the serial time-out through the COM time hook, the
-// wait between ticks after a popup to 5 ms, and the measuring interval to
-// 2 ms: what is left is the program's own work, cycle after cycle.
+// the TCP poll 0.1 ms), the serial time-out through the COM time hook to
+// 0.1 s, the wait between ticks after a popup to 5 ms, and the measuring
+// interval to 2 ms, while the PC clock the program sees moves 5 s a cycle:
+// what is left is the program's own work, cycle after cycle.
 #include "app/callbacks.h"
 #include "app/enlace.h"
 #include "app/globales.h"
@@ -44,6 +45,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <random>
@@ -189,9 +191,15 @@ struct Soak {
     std::size_t closeAt = 0; // requests seen once the armed close has happened; 0: none armed
     std::mt19937 random;
     std::vector<sim::Fault> kinds;
-    std::size_t decidedAt = 0; // requests seen when the last fault was decided
+    std::size_t decidedAt = 0;      // requests seen when the last fault was decided
+    std::size_t requestsBefore = 0; // requests received before the simulator's log was emptied
     Holdings at1000;
 } soak;
+
+// Requests the device has received since the start.
+std::size_t requestsSeen() {
+    return soak.requestsBefore + server->requests().size();
+}
 
 // A connection the device closed stays closed until the operator opens the
 // link again.
@@ -205,7 +213,7 @@ void noteClose(std::size_t seen) {
 // Before each request: one in twenty gets a fault of a kind the transport has.
 double pauseHook(double s) {
     if (std::abs(s - INTERVALO_SONDEO) < 1e-9) return kPoll;
-    const std::size_t seen = server->requests().size();
+    const std::size_t seen = requestsSeen();
     noteClose(seen);
     if (seen != soak.decidedAt && !soak.closed) {
         soak.decidedAt = seen;
@@ -257,13 +265,29 @@ void answerFailure() {
     }
 }
 
+// The PC clock the program sees: it moves on by the measuring interval at
+// every cycle, as it would over a shift, so that what the program keeps for
+// a span of time (the trend's last hour) holds as many cycles as then.
+std::time_t simulatedNow = std::time(nullptr);
+
+std::tm simulatedClock() {
+    std::tm t{};
+    ::localtime_r(&simulatedNow, &t);
+    return t;
+}
+
 int soakCycle(int panel, int control, int event, void* data, int d1, int d2) {
     if (event != EVENT_TIMER_TICK) return medida_continua(panel, control, event, data, d1, d2);
+    simulatedNow += 5;
     // The cycle sets the 5 s interval only once it has read everything.
     SetCtrlAttribute(panel_salidas, MEASURE_TIMER, ATTR_INTERVAL, kInterval);
     const int before = op.noAnswer;
     const int r = medida_continua(panel, control, event, data, d1, d2);
-    noteClose(server->requests().size());
+    noteClose(requestsSeen());
+    // The simulator logs every request it receives; the log is a test's
+    // tool, not the program's memory: emptied after every cycle.
+    soak.requestsBefore += server->requests().size();
+    server->clearRequests();
     double interval = 0;
     GetCtrlAttribute(panel_salidas, MEASURE_TIMER, ATTR_INTERVAL, interval);
     if (interval > 1.0) ++soak.complete;
@@ -328,6 +352,7 @@ int runSoak(Via via, long cycles, unsigned seed, const QTemporaryDir& dir) {
     }
     platform::setDelayHook(pauseHook);
     platform::setComTimeHook([](double s) { return s > 0 ? kSerialTimeout : s; });
+    platform::setClockSource(simulatedClock);
 
     openPanelAndRecord();
     const Holdings start = holdings(server);
@@ -345,7 +370,7 @@ int runSoak(Via via, long cycles, unsigned seed, const QTemporaryDir& dir) {
         platform::waitWithoutInput(0.01);
     const Holdings end = holdings(server);
     commit(panel_salidas, MEASURE_EXIT);
-    soak.reads = static_cast<long>(server->requests().size());
+    soak.reads = static_cast<long>(requestsSeen());
 
     const char* name = via == Via::Serie  ? "serial (pseudo-terminal)"
                        : via == Via::Mbap ? "Modbus TCP"
