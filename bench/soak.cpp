@@ -381,12 +381,16 @@ int runSoak(Via via, long cycles, unsigned seed, const QTemporaryDir& dir) {
                 name, soak.cycles, seconds, 1e3 * seconds / static_cast<double>(soak.cycles),
                 soak.reads, soak.faults, op.noAnswer, soak.resumes, soak.reconnects);
     print("at the start:", start);
-    print("after 1,000 cycles:", soak.at1000);
+    // A shorter run measures its growth from the start.
+    const bool reached = soak.cycles >= 1000;
+    if (reached) print("after 1,000 cycles:", soak.at1000);
     print("at the end:", end);
-    const double growth = static_cast<double>(end.rssKiB - soak.at1000.rssKiB) / 1024.0;
-    std::printf("  memory growth after 1,000 cycles: %+.2f MiB (goal ≤ 1 MiB); CSV lines %ld, "
+    const Holdings& base = reached ? soak.at1000 : start;
+    const double growth = static_cast<double>(end.rssKiB - base.rssKiB) / 1024.0;
+    std::printf("  memory growth %s: %+.2f MiB (goal ≤ 1 MiB); CSV lines %ld, "
                 "complete cycles %ld; popups stacked %d; other popups %d\n",
-                growth, lines, soak.complete, op.stacked, op.other);
+                reached ? "after 1,000 cycles" : "from the start", growth, lines, soak.complete,
+                op.stacked, op.other);
     for (const std::string& u : op.unknown)
         std::printf("  other popup: %s\n", u.c_str());
     const bool ok = growth <= 1.0 && end.descriptors == start.descriptors &&
