@@ -2,6 +2,7 @@
 #include "app/arranque.h"
 #include "app/callbacks.h"
 #include "app/globales.h"
+#include "app/herramientas/buscar_equipos.h"
 #include "app/monitor.h"
 #include "app/plova.h"
 #include "i18n/idioma.h"
@@ -45,4 +46,5 @@ void idioma(int, int menuItem, void*, int) {
     rotular_panel_principal();
     nombrar_menus();
     rotular_monitor();
+    rotular_busqueda();
 }
