@@ -10,6 +10,7 @@
 #include "app/plova.h"
 #include "bench/bench_util.h"
 #include "i18n/idioma.h"
+#include "link/puerto.h"
 #include "link/transaccion.h"
 #include "platform/registry.h"
 #include "platform/rs232.h"

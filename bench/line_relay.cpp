@@ -135,6 +135,7 @@ int main(int argc, char** argv) {
     const long baud = follow ? 9600 : std::atol(argv[3]);
     if (baud <= 0) return 2;
     int64_t byte_ns = 11 * 1000000000LL / baud;
+    long device_rate = 0;                     // follow: the rate last set on the device's side
     ::prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0); // wake on time, not up to 50 µs late
 
     const int device = ::open(argv[1], O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
@@ -187,7 +188,8 @@ int main(int argc, char** argv) {
             break; // a side has gone for good
         if (follow && (fds[0].revents & POLLIN)) {
             const long rate = line_rate(slave);
-            if (rate > 0 && 11 * 1000000000LL / rate != byte_ns) {
+            if (rate > 0 && rate != device_rate) {
+                device_rate = rate;
                 byte_ns = 11 * 1000000000LL / rate;
                 set_rate(device, slave);
             }
