@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -137,6 +138,10 @@ void walkThroughPanels() {
         SetCtrlVal(panel_busqueda, rate, 0);
     SetCtrlVal(panel_busqueda, FIND_LAST, 10);
     commit(panel_busqueda, FIND_SCAN);
+    // The list shows what it was given in batches, a tenth of a second apart.
+    QEventLoop batch;
+    QTimer::singleShot(250, &batch, &QEventLoop::quit);
+    batch.exec();
     shot(panel_busqueda, "find");
     commit(panel_busqueda, FIND_CLOSE);
     QuitUserInterface(0);

@@ -174,16 +174,22 @@ TEST_F(BuscarTest, BusScanFindsEachDeviceWhereItIsAndNowhereElse) {
 
 TEST_F(BuscarTest, CancelIsHeldDuringTheExchangeAndEndsTheScanAfterIt) {
     bus();
-    QAbstractButton* cancelar =
-        qobject_cast<QAbstractButton*>(platform::controlWidget(panel_busqueda, FIND_CANCEL));
-    ASSERT_NE(cancelar, nullptr);
-    EXPECT_FALSE(cancelar->isEnabled()) << "nothing to cancel yet";
+    const auto boton = [](int control) {
+        return qobject_cast<QAbstractButton*>(platform::controlWidget(panel_busqueda, control));
+    };
+    ASSERT_NE(boton(FIND_CANCEL), nullptr);
+    EXPECT_FALSE(boton(FIND_CANCEL)->isEnabled()) << "nothing to cancel yet";
     const struct {
         const char* que;
-        std::size_t tras; // the exchange under way when Cancel is pressed
-        const char* dice;
-    } filas[] = {{"during a silence", 1, "Cancelled. Devices found: 0"},
-                 {"while the reply is on its way", 3, "Cancelled. Devices found: 1"}};
+        int control; // pressed while exchange `tras` is under way
+        std::size_t tras;
+        const char* dice; // what the window says afterwards
+    } filas[] = {
+        {"Cancel during a silence", FIND_CANCEL, 1, "Cancelled. Devices found: 0"},
+        {"Cancel while the reply is on its way", FIND_CANCEL, 3, "Cancelled. Devices found: 1"},
+        // Leaving halts too: the window closes once the exchange is over.
+        {"Close", FIND_CLOSE, 2, nullptr},
+    };
     for (const auto& f : filas) {
         SCOPED_TRACE(f.que);
         // Identity 3 (the third request) takes its time to answer, well within the wait.
@@ -191,18 +197,23 @@ TEST_F(BuscarTest, CancelIsHeldDuringTheExchangeAndEndsTheScanAfterIt) {
         server.clearRequests();
         bool retenida = false;
         Vigias vigias;
+        QAbstractButton* pulsado = boton(f.control);
         vigias.cuando([&] { return server.requests().size() == f.tras; },
                       [&] {
-                          cancelar->click();
+                          pulsado->click();
                           retenida = OperatorPressPending(panel_busqueda);
                       });
         commit(panel_busqueda, FIND_SCAN);
         EXPECT_TRUE(retenida);
         asentar(100);
         EXPECT_EQ(server.requests().size(), f.tras) << "nothing more on the wire";
-        EXPECT_EQ(estado(), f.dice);
-        EXPECT_FALSE(cancelar->isEnabled());
         EXPECT_FALSE(linkOpen());
+        if (f.dice == nullptr) {
+            EXPECT_EQ(panel_busqueda, 0);
+            continue;
+        }
+        EXPECT_EQ(estado(), f.dice);
+        EXPECT_FALSE(boton(FIND_CANCEL)->isEnabled());
     }
 }
 
