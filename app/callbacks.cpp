@@ -1,5 +1,6 @@
 #include "app/callbacks.h"
 
+#include "app/herramientas/buscar_equipos.h"
 #include "i18n/dialogo_idioma.h"
 #include "platform/ui.h"
 
@@ -56,6 +57,12 @@ void registrar_callbacks() {
         {"enviar_a_varios", enviar_a_varios},
         {"guardar_csv_varios", guardar_csv_varios},
         {"cerrar_resultados", cerrar_resultados},
+        {"buscar_uno", buscar_uno},
+        {"buscar_bus", buscar_bus},
+        {"buscar_cancelar", buscar_cancelar},
+        {"buscar_usar", buscar_usar},
+        {"buscar_guardar_csv", buscar_guardar_csv},
+        {"buscar_cerrar", buscar_cerrar},
         {"AceptarIdioma", AceptarIdioma},
         {"Salir_de_Instalacion", Salir_de_Instalacion},
     };
@@ -64,4 +71,5 @@ void registrar_callbacks() {
     RegisterMenuCallback("idioma", idioma);
     RegisterMenuCallback("informacion", informacion);
     RegisterMenuCallback("monitor_trafico", monitor_trafico);
+    RegisterMenuCallback("buscar_equipos", buscar_equipos);
 }

@@ -21,6 +21,7 @@ constexpr int MENUBAR_LANGUAGE_2 = 4;
 constexpr int MENUBAR_INFO = 5;
 constexpr int MENUBAR_TOOLS = 10;
 constexpr int MENUBAR_TOOLS_MONITOR = 11;
+constexpr int MENUBAR_TOOLS_FIND = 13;
 
 // ---- main panel ----
 constexpr int MAIN_CONFIG = 3;
@@ -198,3 +199,24 @@ constexpr int TREND_REG_312 = 85;
 constexpr int TREND_REG_324 = 86;
 constexpr int TREND_REG_336 = 87;
 constexpr int TREND_REG_348 = 88;
+
+// ---- find devices (panel resource 11) ----
+constexpr int FIND = 11;
+constexpr int FIND_BAUD_9600 = 2;
+constexpr int FIND_BAUD_4800 = 3;
+constexpr int FIND_BAUD_2400 = 4;
+constexpr int FIND_BAUD_1200 = 5;
+constexpr int FIND_FIRST = 6;
+constexpr int FIND_LAST = 7;
+constexpr int FIND_MARGIN = 8;
+constexpr int FIND_ONE = 9;
+constexpr int FIND_SCAN = 10;
+constexpr int FIND_CANCEL = 11;
+constexpr int FIND_STATE = 12;
+constexpr int FIND_BAR = 13;
+constexpr int FIND_LIST = 14;
+constexpr int FIND_CHOICE = 15;
+constexpr int FIND_USE = 16;
+constexpr int FIND_SAVE_CSV = 17;
+constexpr int FIND_CLOSE = 18;
+constexpr int FIND_BAUD_TITLE = 19;

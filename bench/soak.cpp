@@ -16,8 +16,8 @@
 // interval to 2 ms, while the PC clock the program sees moves 5 s a cycle:
 // what is left is the program's own work, cycle after cycle.
 #include "app/callbacks.h"
-#include "app/enlace.h"
-#include "app/globales.h"
+#include "app/nucleo/enlace.h"
+#include "app/nucleo/globales.h"
 #include "app/plova.h"
 #include "i18n/idioma.h"
 #include "i18n/textos.h"

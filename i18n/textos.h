@@ -217,6 +217,27 @@ inline constexpr int TXT_MOTIVO_OTRO = 742;
 inline constexpr int TXT_DIRECCION_IP = 743;
 inline constexpr int TXT_PUERTO_TCP = 744;
 inline constexpr int TXT_SALIR = 745;
+inline constexpr int TXT_BUSCAR_EQUIPOS_MENU = 746;
+inline constexpr int TXT_BUSCAR_EQUIPOS = 747;
+inline constexpr int TXT_BUSCAR_UNO = 748;
+inline constexpr int TXT_RECORRER_BUS = 749;
+inline constexpr int TXT_CANCELAR_BUSQUEDA = 750;
+inline constexpr int TXT_USAR_EQUIPO = 751;
+inline constexpr int TXT_VELOCIDADES = 752;
+inline constexpr int TXT_IDENTIDADES_DESDE = 753;
+inline constexpr int TXT_HASTA = 754;
+inline constexpr int TXT_MARGEN_ESPERA = 755;
+inline constexpr int TXT_ENCONTRADOS = 756;
+inline constexpr int TXT_EQUIPO = 757;
+inline constexpr int TXT_BUSCANDO = 758;
+inline constexpr int TXT_EQUIPO_SERIE = 759;
+inline constexpr int TXT_EQUIPO_TCP = 760;
+inline constexpr int TXT_NINGUN_EQUIPO = 761;
+inline constexpr int TXT_EQUIPOS_ENCONTRADOS = 762;
+inline constexpr int TXT_BUSQUEDA_CANCELADA = 763;
+inline constexpr int TXT_SIN_VELOCIDAD = 764;
+inline constexpr int TXT_RANGO_AL_REVES = 765;
+inline constexpr int TXT_VOLVER_PRIMERO = 766;
 
 // Every entry above, in the same order.
 inline constexpr std::array TEXTOS_USADOS = {
@@ -418,6 +439,27 @@ inline constexpr std::array TEXTOS_USADOS = {
     TXT_DIRECCION_IP,
     TXT_PUERTO_TCP,
     TXT_SALIR,
+    TXT_BUSCAR_EQUIPOS_MENU,
+    TXT_BUSCAR_EQUIPOS,
+    TXT_BUSCAR_UNO,
+    TXT_RECORRER_BUS,
+    TXT_CANCELAR_BUSQUEDA,
+    TXT_USAR_EQUIPO,
+    TXT_VELOCIDADES,
+    TXT_IDENTIDADES_DESDE,
+    TXT_HASTA,
+    TXT_MARGEN_ESPERA,
+    TXT_ENCONTRADOS,
+    TXT_EQUIPO,
+    TXT_BUSCANDO,
+    TXT_EQUIPO_SERIE,
+    TXT_EQUIPO_TCP,
+    TXT_NINGUN_EQUIPO,
+    TXT_EQUIPOS_ENCONTRADOS,
+    TXT_BUSQUEDA_CANCELADA,
+    TXT_SIN_VELOCIDAD,
+    TXT_RANGO_AL_REVES,
+    TXT_VOLVER_PRIMERO,
 };
 
 // Ascending, like the names above: a number listed twice does not compile.

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -28,7 +29,11 @@ struct Intercambio {
     std::span<const uint8_t> peticion; // the RTU request in it, without CRC
     std::span<uint8_t> respuesta;      // the caller's reply buffer
     int esperada = 0;
-    uint16_t transaccion = 0; // MBAP transaction id sent
+    double espera = TIEMPO_SERIE;    // serial: the wait for a reply
+    int sondeos = SONDEOS_TCP;       // TCP: polls before giving up
+    bool pausa_tras_silencio = true; // false in a scan: nothing came, nothing to keep apart
+    bool silencio = false;           // nothing at all came back
+    uint16_t transaccion = 0;        // MBAP transaction id sent
     std::array<uint8_t, MAX_TRAMA_ENVIO> salida{};
     std::array<uint8_t, Ensamblado::CAPACIDAD> entrada{}; // serial reply as read
     std::optional<Ensamblado> ensamblado;                 // TCP reply as it comes
@@ -94,18 +99,19 @@ bool enviar_serie(Intercambio& x, std::span<const uint8_t> trama) {
 }
 
 int recibir_serie(Intercambio& x, Trama& recibida) {
-    SetComTime(x.puerto, TIEMPO_SERIE);
+    SetComTime(x.puerto, x.espera);
     std::span<uint8_t> entrada(x.entrada);
     const int cabecera = ComRd(x.puerto, entrada.data(), CABECERA_RTU);
     if (cabecera < CABECERA_RTU) {
         const auto llegado = entrada.first(static_cast<size_t>(std::max(cabecera, 0)));
         trazar_trama("rx", llegado);
         if (!llegado.empty()) avisar_observador(SucesoEnlace::Recibida, x.entramado, llegado);
-        avisar_observador(SucesoEnlace::SinRespuesta, x.entramado, {}, TIEMPO_SERIE);
+        avisar_observador(SucesoEnlace::SinRespuesta, x.entramado, {}, x.espera);
         FlushOutQ(x.puerto);
         FlushInQ(x.puerto);
         SetComTime(x.puerto, TIEMPO_SERIE);
-        pausa();
+        x.silencio = llegado.empty();
+        if (!x.silencio || x.pausa_tras_silencio) pausa();
         return MODBUS_NO_ENVIADO;
     }
     const auto resto = resto_rtu(leer_u8(entrada, OFS_FUNCION),
@@ -128,7 +134,7 @@ int recibir_serie(Intercambio& x, Trama& recibida) {
     avisar_observador(SucesoEnlace::Recibida, x.entramado, recibida.bytes());
     // The rest never (all) came: the time-out ended the read.
     if (leidos >= 0 && leidos < *resto)
-        avisar_observador(SucesoEnlace::SinRespuesta, x.entramado, {}, TIEMPO_SERIE);
+        avisar_observador(SucesoEnlace::SinRespuesta, x.entramado, {}, x.espera);
     return 0;
 }
 
@@ -189,9 +195,9 @@ void avisar_espera(const Intercambio& x, int sondeos) {
                                                                         : llegada.llegado();
     if (!bytes.empty()) avisar_observador(SucesoEnlace::Recibida, x.entramado, bytes);
     // A reply completed only in the last poll still counts as none.
-    if (sondeos >= SONDEOS_TCP)
+    if (sondeos >= x.sondeos)
         avisar_observador(SucesoEnlace::SinRespuesta, x.entramado, {},
-                          SONDEOS_TCP * INTERVALO_SONDEO);
+                          x.sondeos * INTERVALO_SONDEO);
     else if (llegada.estado() != Ensamblado::Estado::Completa &&
              TCP_Rx_Status == TCP_RX_DESCONECTADO)
         avisar_observador(SucesoEnlace::Desconexion, x.entramado);
@@ -208,7 +214,7 @@ int recibir_tcp(Intercambio& x, Trama& recibida) {
         ProcessTCPEvents();
         const bool otro_evento = TCP_Rx_Status != TCP_RX_ESPERANDO && TCP_Rx_Status != TCP_RX_DATOS;
         if (llegada.estado() != Ensamblado::Estado::Incompleta || otro_evento ||
-            sondeos >= SONDEOS_TCP)
+            sondeos >= x.sondeos)
             break;
         // Only some of a frame so far (or a stale one): wait on within the same polls.
         TCP_Rx_Status = TCP_RX_ESPERANDO;
@@ -217,7 +223,10 @@ int recibir_tcp(Intercambio& x, Trama& recibida) {
     // before the next one) answers nothing: the connection's callback drops it.
     TCP_Receptor = nullptr;
     if (observador_enlace) avisar_espera(x, sondeos);
-    if (sondeos >= SONDEOS_TCP) return MODBUS_SIN_RESPUESTA;
+    if (sondeos >= x.sondeos) {
+        x.silencio = llegada.llegado().empty();
+        return MODBUS_SIN_RESPUESTA;
+    }
     // What arrived whole is judged even if the connection then failed in the same poll.
     if (llegada.estado() == Ensamblado::Estado::Completa) {
         recibida = llegada.trama();
@@ -284,7 +293,7 @@ int intercambiar(const Transporte& t, Intercambio& x) {
     const auto trama = t.sellar(x);
     trazar_trama("tx", trama);
     const int resultado = t.enviar(x, trama) ? recoger(t, x) : MODBUS_NO_ENVIADO;
-    pausa();
+    if (!x.silencio || x.pausa_tras_silencio) pausa();
     return resultado;
 }
 
@@ -295,9 +304,10 @@ struct QuitarReceptor {
 
 } // namespace
 
-int Veko_Transmitir_Modbus(int port, std::span<uint8_t> request, int requestLength,
-                           std::span<uint8_t> reply, int expectedLength, int tcpPort,
-                           const std::string& ip) {
+namespace {
+
+int transmitir(int port, std::span<uint8_t> request, int requestLength, std::span<uint8_t> reply,
+               int expectedLength, int tcpPort, const std::string& ip, double espera) {
     ultima_excepcion = 0;
     if (requestLength < 2 || requestLength > MAX_MBAP_LONGITUD ||
         static_cast<size_t>(requestLength) + LONGITUD_CRC > request.size())
@@ -316,8 +326,27 @@ int Veko_Transmitir_Modbus(int port, std::span<uint8_t> request, int requestLeng
     x.peticion = request.first(static_cast<size_t>(requestLength));
     x.respuesta = reply;
     x.esperada = expectedLength;
+    if (espera > 0) {
+        x.espera = espera;
+        x.sondeos = std::max(1, static_cast<int>(std::ceil(espera / INTERVALO_SONDEO)));
+        x.pausa_tras_silencio = false;
+    }
     const QuitarReceptor quitar;
     return intercambiar(*transporte, x);
+}
+
+} // namespace
+
+int Veko_Transmitir_Modbus(int port, std::span<uint8_t> request, int requestLength,
+                           std::span<uint8_t> reply, int expectedLength, int tcpPort,
+                           const std::string& ip) {
+    return transmitir(port, request, requestLength, reply, expectedLength, tcpPort, ip, 0);
+}
+
+int Veko_Transmitir_Sondeo(int port, std::span<uint8_t> request, int requestLength,
+                           std::span<uint8_t> reply, int tcpPort, const std::string& ip,
+                           double espera) {
+    return transmitir(port, request, requestLength, reply, 0, tcpPort, ip, espera);
 }
 
 int codigo_excepcion_modbus() {

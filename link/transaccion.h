@@ -65,6 +65,17 @@ int Veko_Transmitir_Modbus(int port, std::span<uint8_t> request, int requestLeng
                            std::span<uint8_t> reply, int expectedLength, int tcpPort,
                            const std::string& ip);
 
+// One exchange of a scan for devices: as Veko_Transmitir_Modbus, except that
+// the reply is waited for at most `espera` seconds from when the request is
+// handed to the port (serial: for its first bytes, and as long again for its
+// rest; TCP: polls of INTERVALO_SONDEO for as long, at least one), and that
+// when nothing at all came back the pause that ends an exchange is left out:
+// a silent identity then costs only its wait. The pause after a Modbus TCP
+// write stays. An `espera` not above 0 waits as every other exchange does.
+int Veko_Transmitir_Sondeo(int port, std::span<uint8_t> request, int requestLength,
+                           std::span<uint8_t> reply, int tcpPort, const std::string& ip,
+                           double espera);
+
 // The exception code (1-255) the device's reply carried when the last
 // Veko_Transmitir_Modbus ended in MODBUS_EXCEPCION; 0 after any other
 // outcome, MODBUS_SIN_IP included, which shares its number.

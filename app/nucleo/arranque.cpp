@@ -101,6 +101,8 @@ void nombrar_menus() {
     SetMenuBarAttribute(menu, MENUBAR_TOOLS, ATTR_MENU_NAME, texto_boton(TXT_HERRAMIENTAS));
     SetMenuBarAttribute(menu, MENUBAR_TOOLS_MONITOR, ATTR_MENU_NAME,
                         texto_boton(TXT_MONITOR_TRAFICO));
+    SetMenuBarAttribute(menu, MENUBAR_TOOLS_FIND, ATTR_MENU_NAME,
+                        texto_boton(TXT_BUSCAR_EQUIPOS_MENU));
 }
 
 int plova_main(int argc, char** argv) {

@@ -1,5 +1,6 @@
 // Language menu: switches between languages 1 and 2 while the program runs.
 #include "app/callbacks.h"
+#include "app/herramientas/buscar_equipos.h"
 #include "app/herramientas/monitor.h"
 #include "app/nucleo/arranque.h"
 #include "app/nucleo/globales.h"
@@ -43,4 +44,5 @@ void idioma(int, int menuItem, void*, int) {
     rotular_panel_principal();
     nombrar_menus();
     rotular_monitor();
+    rotular_busqueda();
 }

@@ -3,6 +3,7 @@
 // Return, Enter, an access key and F10 reach the main panel's commands.
 #include "tests/app/app_fixture.h"
 
+#include "app/herramientas/buscar_equipos.h"
 #include "app/herramientas/monitor.h"
 #include "app/nucleo/arranque.h"
 #include "app/paneles/calendario.h"
@@ -33,6 +34,7 @@ class Teclas : public AppFixture {
     }
     void TearDown() override {
         if (panel_monitor > 0) commit(panel_monitor, MONITOR_CLOSE);
+        if (panel_busqueda > 0) commit(panel_busqueda, FIND_CLOSE);
         menu = 0;
         AppFixture::TearDown();
     }
@@ -135,6 +137,10 @@ class Teclas : public AppFixture {
         commit(panel_monitor, MONITOR_PAUSE);
         comprobar_teclas(platform::panelWidget(panel_monitor), "traffic monitor, paused");
         commit(panel_monitor, MONITOR_CLOSE);
+
+        CallMenuCallback(menu, MENUBAR_TOOLS_FIND);
+        comprobar_teclas(platform::panelWidget(panel_busqueda), "find devices");
+        commit(panel_busqueda, FIND_CLOSE);
 
         mostrar_resultados("-", "-", true);
         comprobar_teclas(platform::panelWidget(panel_resultados), "results");
