@@ -1,5 +1,6 @@
 #include "app/callbacks.h"
 
+#include "app/herramientas/buscar_equipos.h"
 #include "app/herramientas/puertos_serie.h"
 
 #include "i18n/dialogo_idioma.h"
@@ -62,6 +63,12 @@ void registrar_callbacks() {
         {"puertos_actualizar", puertos_actualizar},
         {"puertos_asignar", puertos_asignar},
         {"puertos_cerrar", puertos_cerrar},
+        {"buscar_uno", buscar_uno},
+        {"buscar_bus", buscar_bus},
+        {"buscar_cancelar", buscar_cancelar},
+        {"buscar_usar", buscar_usar},
+        {"buscar_guardar_csv", buscar_guardar_csv},
+        {"buscar_cerrar", buscar_cerrar},
         {"AceptarIdioma", AceptarIdioma},
         {"Salir_de_Instalacion", Salir_de_Instalacion},
     };
@@ -71,4 +78,5 @@ void registrar_callbacks() {
     RegisterMenuCallback("informacion", informacion);
     RegisterMenuCallback("monitor_trafico", monitor_trafico);
     RegisterMenuCallback("puertos_serie", puertos_serie);
+    RegisterMenuCallback("buscar_equipos", buscar_equipos);
 }

@@ -12,7 +12,6 @@ constexpr int TARIFF = 5;
 constexpr int MONITOR = 9;
 constexpr int PROGRESS = 6;
 constexpr int RESULTS = 7;
-constexpr int PORTS = 11;
 
 // ---- menu bar resource ----
 constexpr int MENUBAR = 1;
@@ -22,7 +21,8 @@ constexpr int MENUBAR_LANGUAGE_2 = 4;
 constexpr int MENUBAR_INFO = 5;
 constexpr int MENUBAR_TOOLS = 10;
 constexpr int MENUBAR_TOOLS_MONITOR = 11;
-constexpr int MENUBAR_TOOLS_PORTS = 13;
+constexpr int MENUBAR_TOOLS_FIND = 13;
+constexpr int MENUBAR_TOOLS_PORTS = 12;
 
 // ---- main panel ----
 constexpr int MAIN_CONFIG = 3;
@@ -41,6 +41,7 @@ constexpr int MAIN_RECENT = 15;  // the last five endpoints opened, newest first
 
 // ---- information panel ----
 constexpr int INFO_EXIT = 2;
+constexpr int INFO_VERSION = 3;
 
 // ---- configuration panel ----
 constexpr int CONFIG_ID = 3;
@@ -202,7 +203,29 @@ constexpr int TREND_REG_324 = 86;
 constexpr int TREND_REG_336 = 87;
 constexpr int TREND_REG_348 = 88;
 
-// ---- serial ports window ----
+// ---- find devices (panel resource 11) ----
+constexpr int FIND = 11;
+constexpr int FIND_BAUD_9600 = 2;
+constexpr int FIND_BAUD_4800 = 3;
+constexpr int FIND_BAUD_2400 = 4;
+constexpr int FIND_BAUD_1200 = 5;
+constexpr int FIND_FIRST = 6;
+constexpr int FIND_LAST = 7;
+constexpr int FIND_MARGIN = 8;
+constexpr int FIND_ONE = 9;
+constexpr int FIND_SCAN = 10;
+constexpr int FIND_CANCEL = 11;
+constexpr int FIND_STATE = 12;
+constexpr int FIND_BAR = 13;
+constexpr int FIND_LIST = 14;
+constexpr int FIND_CHOICE = 15;
+constexpr int FIND_USE = 16;
+constexpr int FIND_SAVE_CSV = 17;
+constexpr int FIND_CLOSE = 18;
+constexpr int FIND_BAUD_TITLE = 19;
+
+// ---- serial ports window (panel resource 12) ----
+constexpr int PORTS = 12;
 constexpr int PORTS_LIST = 2;   // every port the system has, with what it reports
 constexpr int PORTS_DEVICE = 3; // the port to assign (its stable name, or its path)
 constexpr int PORTS_COM = 4;    // the COM number it is assigned to

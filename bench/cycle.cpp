@@ -8,7 +8,7 @@
 // The device is plova-sim, the line is bench_line; both run as processes of
 // their own.
 #include "app/callbacks.h"
-#include "app/globales.h"
+#include "app/nucleo/globales.h"
 #include "app/plova.h"
 #include "bench/bench_util.h"
 #include "i18n/idioma.h"

@@ -4,10 +4,15 @@
 // as on a real line, in each direction on its own.
 //
 //   bench_line DEVICE LINKPATH BAUD
+//   bench_line DEVICE LINKPATH follow
 //
 // DEVICE is the device's side (plova-sim's pseudo-terminal); the program's
 // side is a new pseudo-terminal linked at LINKPATH. Prints "ready" once the
 // link is there; SIGTERM or SIGINT ends it and removes the link.
+//
+// With "follow" the line runs at the rate the program set on its side, read
+// as bytes come, and that rate is set on the device's side too, so that a
+// simulated device listening at one rate hears only what is sent at it.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -43,6 +48,37 @@ bool make_raw(int fd) {
     if (::tcgetattr(fd, &tio) != 0) return false;
     ::cfmakeraw(&tio);
     return ::tcsetattr(fd, TCSANOW, &tio) == 0;
+}
+
+// The rate a terminal is set to, in baud (0: none of the usual ones).
+long line_rate(int fd) {
+    termios tio{};
+    if (::tcgetattr(fd, &tio) != 0) return 0;
+    switch (::cfgetospeed(&tio)) {
+    case B1200:
+        return 1200;
+    case B2400:
+        return 2400;
+    case B4800:
+        return 4800;
+    case B9600:
+        return 9600;
+    case B19200:
+        return 19200;
+    case B38400:
+        return 38400;
+    default:
+        return 0;
+    }
+}
+
+// Sets the rate of `from` on `to`.
+void set_rate(int to, int from) {
+    termios source{}, tio{};
+    if (::tcgetattr(from, &source) != 0 || ::tcgetattr(to, &tio) != 0) return;
+    ::cfsetispeed(&tio, ::cfgetispeed(&source));
+    ::cfsetospeed(&tio, ::cfgetospeed(&source));
+    ::tcsetattr(to, TCSANOW, &tio);
 }
 
 // One direction of the line.
@@ -92,12 +128,14 @@ struct Direction {
 
 int main(int argc, char** argv) {
     if (argc != 4) {
-        std::fprintf(stderr, "usage: bench_line DEVICE LINKPATH BAUD\n");
+        std::fprintf(stderr, "usage: bench_line DEVICE LINKPATH BAUD|follow\n");
         return 2;
     }
-    const long baud = std::atol(argv[3]);
+    const bool follow = std::string(argv[3]) == "follow";
+    const long baud = follow ? 9600 : std::atol(argv[3]);
     if (baud <= 0) return 2;
-    const int64_t byte_ns = 11 * 1000000000LL / baud;
+    int64_t byte_ns = 11 * 1000000000LL / baud;
+    long device_rate = 0;                     // follow: the rate last set on the device's side
     ::prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0); // wake on time, not up to 50 µs late
 
     const int device = ::open(argv[1], O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
@@ -148,6 +186,14 @@ int main(int argc, char** argv) {
         if (((fds[0].revents | fds[1].revents) & kGone) &&
             !((fds[0].revents | fds[1].revents) & POLLIN))
             break; // a side has gone for good
+        if (follow && (fds[0].revents & POLLIN)) {
+            const long rate = line_rate(slave);
+            if (rate > 0 && rate != device_rate) {
+                device_rate = rate;
+                byte_ns = 11 * 1000000000LL / rate;
+                set_rate(device, slave);
+            }
+        }
         if (fds[0].revents & POLLIN) out.take(byte_ns);
         if (fds[1].revents & POLLIN) back.take(byte_ns);
         const int64_t now = now_ns();

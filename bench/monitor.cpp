@@ -16,9 +16,9 @@
 //
 // The device is plova-sim on a pseudo-terminal, a process of its own. The
 // Delay hook skips the 0.15 s pauses the protocol mandates and nothing else.
-#include "app/monitor.h"
+#include "app/herramientas/monitor.h"
 #include "app/callbacks.h"
-#include "app/globales.h"
+#include "app/nucleo/globales.h"
 #include "app/plova.h"
 #include "bench/bench_util.h"
 #include "device/comandos_plova.h"

@@ -7,9 +7,9 @@
 int Puerto = 1;
 std::string var_IP;
 int var_TCP_Puerto = -1;
-TramaTcp var_Trama_TCP = TramaTcp::Auto;
+EntramadoElegido var_Entramado_TCP;
 
 int Veko_Transmitir_Modbus(int, std::span<uint8_t>, int, std::span<uint8_t>, int, int,
-                           const std::string&, TramaTcp) {
+                           const std::string&, EntramadoElegido) {
     return MODBUS_NO_ENVIADO;
 }

@@ -26,6 +26,8 @@
 #include "link/observador.h"
 #include "link/puerto.h"
 #include "link/recepcion_tcp.h"
+#include "link/respuesta.h"
+#include "link/trama.h"
 #include "link/transaccion.h"
 
 #include <algorithm>
@@ -37,8 +39,8 @@
 
 namespace {
 
+using oraculo::Marco;
 using oraculo::Peticion;
-using oraculo::Trama;
 using oraculo::Veredicto;
 using Bytes = std::span<const uint8_t>;
 
@@ -108,12 +110,12 @@ Caso leer_caso(const uint8_t* data, size_t size) {
     return caso;
 }
 
-Formato formato_de(Camino e) {
-    return e == MODBUS_TCP ? Formato{MBAP_CABECERA, 0} : Formato{0, LONGITUD_CRC};
+Entramado entramado_de(Camino e) {
+    return e == MODBUS_TCP ? Entramado::Mbap : Entramado::Rtu;
 }
 
-Trama trama_de(Camino e) {
-    return e == MODBUS_TCP ? Trama::Mbap : Trama::Rtu;
+Marco marco_de(Camino e) {
+    return e == MODBUS_TCP ? Marco::Mbap : Marco::Rtu;
 }
 
 // What the device operations pass as the expected length.
@@ -124,21 +126,22 @@ int esperada(const Peticion& p) {
 // 1. The reply check on one whole frame.
 void comprobar_trama(const Caso& c) {
     const auto pet = c.peticion.bytes();
-    const int r = comprobar_respuesta(pet, c.flujo, formato_de(c.camino), c.transaccion);
+    const int r = comprobar_respuesta(pet, Trama(entramado_de(c.camino), c.flujo), c.transaccion);
     const Veredicto v =
-        oraculo::juzgar_trama(c.peticion, c.flujo, trama_de(c.camino), c.transaccion);
+        oraculo::juzgar_trama(c.peticion, c.flujo, marco_de(c.camino), c.transaccion);
     if (de_resultado(r) != v) desacuerdo("the reply check", r, v);
 }
 
 // What the assembly made of the stream, judged.
 Veredicto juzgar_ensamblado(const Caso& c, const Ensamblado& e, const oraculo::Respuesta& o) {
-    comprobar(e.estado() == Ensamblado::Estado::Completa || e.trama().empty(),
+    comprobar(e.estado() == Ensamblado::Estado::Completa || e.trama().bytes().empty(),
               "an unfinished assembly shows no frame");
     if (e.estado() != Ensamblado::Estado::Completa) return Veredicto::No;
-    const auto trama = e.trama();
+    comprobar(e.trama().entramado() == entramado_de(c.camino), "the frame in its framing");
+    const auto trama = e.trama().bytes();
     comprobar(trama.size() <= Ensamblado::CAPACIDAD, "frame within the buffer");
-    const Veredicto v = de_resultado(
-        comprobar_respuesta(c.peticion.bytes(), trama, formato_de(c.camino), c.transaccion));
+    const Veredicto v =
+        de_resultado(comprobar_respuesta(c.peticion.bytes(), e.trama(), c.transaccion));
     if (v != Veredicto::No) {
         // A frame that passes is the reply the stream holds, byte for byte.
         const Bytes flujo(c.flujo);
@@ -157,7 +160,7 @@ Ensamblado nuevo_ensamblado(const Caso& c) {
 // 2. The assembly of chunks, then the check.
 void comprobar_ensamblado(const Caso& c) {
     const auto o =
-        oraculo::buscar_respuesta(c.peticion, c.flujo, trama_de(c.camino), c.transaccion);
+        oraculo::buscar_respuesta(c.peticion, c.flujo, marco_de(c.camino), c.transaccion);
 
     auto entero = nuevo_ensamblado(c);
     entero.anadir(c.flujo);
@@ -259,14 +262,14 @@ bool resto_cortado(const Caso& c) {
     const auto& f = c.flujo;
     if (c.camino != RTU_SERIE || f.size() < CABECERA_RTU) return false;
     const uint8_t funcion = f[1];
-    const long resto = funcion >= 0x80                                 ? 2
-                       : funcion == 5 || funcion == 6 || funcion == 16 ? 5
-                       : funcion == 14                                 ? esperada(c.peticion) - 3
-                       : funcion == 20                                 ? esperada(c.peticion) + 4
-                                                                       : f[2] + 2;
-    // A rest that would not fit the reply buffer with its check is not read.
-    if (resto < 0 || CABECERA_RTU + resto + LONGITUD_CRC > static_cast<long>(TAM_RECIBO))
-        return false;
+    const bool eco = funcion == 5 || funcion == 6 || funcion == 15 || funcion == 16;
+    const long resto = funcion >= 0x80 ? 2
+                       : eco           ? 5
+                       : funcion == 14 ? esperada(c.peticion) - 3
+                       : funcion == 20 ? esperada(c.peticion) + 4
+                                       : f[2] + 2;
+    // A rest that would not fit the reply buffer is not read.
+    if (resto < 0 || CABECERA_RTU + resto > static_cast<long>(TAM_RECIBO)) return false;
     return f.size() < CABECERA_RTU + static_cast<size_t>(resto);
 }
 
@@ -350,12 +353,10 @@ void comprobar_intercambio(const Caso& c) {
     }
     comprobar(linea::escrito() == salida, "the request as sent");
 
-    const auto o = oraculo::buscar_respuesta(p, c.flujo, trama_de(c.camino), c.transaccion);
+    const auto o = oraculo::buscar_respuesta(p, c.flujo, marco_de(c.camino), c.transaccion);
     const size_t largo = o.fin - o.inicio;
     const size_t cuerpo = c.camino == MODBUS_TCP ? largo - MBAP_CABECERA : largo;
-    // RTU framings leave the CRC check's two bytes behind the reply.
-    const size_t ocupa = c.camino == MODBUS_TCP ? cuerpo : cuerpo + LONGITUD_CRC;
-    const bool cabe = ocupa <= recibo.size();
+    const bool cabe = cuerpo <= recibo.size();
 
     int esperado = 0; // 0: any failure but a pass
     if (serie) {
@@ -390,8 +391,15 @@ void comprobar_intercambio(const Caso& c) {
         const Bytes flujo(c.flujo);
         const auto dada = flujo.subspan(o.inicio + (largo - cuerpo), cuerpo);
         comprobar(std::equal(dada.begin(), dada.end(), recibo.begin()), "the reply handed over");
-        if (c.camino != MODBUS_TCP)
+        // RTU framings leave the CRC check's two bytes behind the reply, where they fit.
+        const bool con_comprobacion =
+            c.camino != MODBUS_TCP && cuerpo + LONGITUD_CRC <= recibo.size();
+        if (con_comprobacion)
             comprobar(recibo[cuerpo] == 0 && recibo[cuerpo + 1] == 0, "the CRC check's 00 00");
+        const size_t escritos = cuerpo + (con_comprobacion ? LONGITUD_CRC : 0);
+        comprobar(std::all_of(recibo.begin() + static_cast<std::ptrdiff_t>(escritos), recibo.end(),
+                              [](uint8_t b) { return b == 0xA5; }),
+                  "nothing written behind the reply and its check");
     } else {
         comprobar(std::all_of(recibo.begin(), recibo.end(), [](uint8_t b) { return b == 0xA5; }),
                   "a failed exchange leaves the reply buffer alone");

@@ -94,9 +94,9 @@ uint16_t crc(std::span<const uint8_t> datos) {
     return c;
 }
 
-Veredicto juzgar_trama(const Peticion& p, std::span<const uint8_t> trama, Trama formato,
+Veredicto juzgar_trama(const Peticion& p, std::span<const uint8_t> trama, Marco formato,
                        uint16_t transaccion) {
-    if (formato == Trama::Rtu) {
+    if (formato == Marco::Rtu) {
         if (trama.size() < LARGO_CRC + 2) return Veredicto::No;
         const auto datos = trama.first(trama.size() - LARGO_CRC);
         const uint16_t llegado =
@@ -110,16 +110,16 @@ Veredicto juzgar_trama(const Peticion& p, std::span<const uint8_t> trama, Trama 
     return juzgar_pdu(p, trama.subspan(MBAP));
 }
 
-Respuesta buscar_respuesta(const Peticion& p, std::span<const uint8_t> flujo, Trama formato,
+Respuesta buscar_respuesta(const Peticion& p, std::span<const uint8_t> flujo, Marco formato,
                            uint16_t transaccion) {
-    if (formato == Trama::Rtu) {
+    if (formato == Marco::Rtu) {
         // The reply's length follows from the request: the exception is 5
         // bytes, a read 5 + 2 per register, a write echo 8.
         const size_t excepcion = 5;
         const size_t normal = p.funcion == 3 ? 5u + 2u * p.cantidad : 8u;
         for (const size_t largo : {excepcion, normal}) {
             if (flujo.size() < largo) continue;
-            const Veredicto v = juzgar_trama(p, flujo.first(largo), Trama::Rtu, 0);
+            const Veredicto v = juzgar_trama(p, flujo.first(largo), Marco::Rtu, 0);
             if (v != Veredicto::No) return {v, 0, largo};
         }
         return {};
@@ -133,7 +133,7 @@ Respuesta buscar_respuesta(const Peticion& p, std::span<const uint8_t> flujo, Tr
         if (fin > flujo.size()) return {};
         if (u16(flujo, inicio) == transaccion) {
             const Veredicto v =
-                juzgar_trama(p, flujo.subspan(inicio, fin - inicio), Trama::Mbap, transaccion);
+                juzgar_trama(p, flujo.subspan(inicio, fin - inicio), Marco::Mbap, transaccion);
             return {v, inicio, fin};
         }
         inicio = fin;

@@ -14,7 +14,7 @@ namespace oraculo {
 
 enum class Veredicto { No, Responde, Excepcion };
 
-enum class Trama { Rtu, Mbap };
+enum class Marco { Rtu, Mbap };
 
 // A request the program sends: read of registers (3), write of one
 // register (6) or of several (16).
@@ -34,7 +34,7 @@ uint16_t crc(std::span<const uint8_t> datos);
 
 // One whole frame: an RTU frame with its CRC, or a Modbus TCP frame with its
 // MBAP header (transaction id `transaccion`).
-Veredicto juzgar_trama(const Peticion& p, std::span<const uint8_t> trama, Trama formato,
+Veredicto juzgar_trama(const Peticion& p, std::span<const uint8_t> trama, Marco formato,
                        uint16_t transaccion);
 
 // What a transport delivered after the request, from its first byte on: the
@@ -48,7 +48,7 @@ struct Respuesta {
     size_t inicio = 0;
     size_t fin = 0;
 };
-Respuesta buscar_respuesta(const Peticion& p, std::span<const uint8_t> flujo, Trama formato,
+Respuesta buscar_respuesta(const Peticion& p, std::span<const uint8_t> flujo, Marco formato,
                            uint16_t transaccion);
 
 } // namespace oraculo

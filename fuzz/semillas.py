@@ -100,6 +100,9 @@ respuesta = {
     "broadcast-read": caso(RTU_TCP, LEER, 0, 2, 1, flujo=rtu(lectura(7, [7]))),
     "read-125": caso(MODBUS_TCP, LEER, 1, 0, 125, tid=2,
                      flujo=mbap(2, lectura(1, range(125)))),
+    # The longest RTU reply, 255 bytes, which fills a 256-byte reply buffer.
+    "serial-read-125": caso(RTU_SERIE, LEER, 1, 0, 125, flujo=rtu(lectura(1, range(125)))),
+    "rtu-tcp-read-125": caso(RTU_TCP, LEER, 1, 0, 125, flujo=rtu(lectura(1, range(125)))),
 }
 for nombre, contenido in respuesta.items():
     escribir("fuzz_respuesta", nombre, contenido)

@@ -211,10 +211,8 @@ std::optional<TablaTextos> Veko_AsignarIdioma() {
     FicheroIdiomas ini = leer_fichero_idiomas();
     const int secciones = ini ? Ini_NumberOfSections(ini.get()) : 0;
 
-    std::string guardado;
-    const int lectura = WT_RegReadString(WT_KEY_HKLM, ruta_clave(SECCION_IDIOMA), VALOR_IDIOMA,
-                                         guardado, TAM_BUFFER_REGISTRO, nullptr);
-    int numero = platform::scanDecimal(guardado);
+    int numero = 0;
+    const int lectura = leer_idioma_elegido(numero);
     bool elegido_guardado = true;
     int elegido = 0;
     if (lectura < 0 || numero < 1 || numero > secciones) {
@@ -222,8 +220,7 @@ std::optional<TablaTextos> Veko_AsignarIdioma() {
         if (Veko_SeleccionarIdioma(&numero) < 1) return std::nullopt;
         elegido = numero;
         // Stored before loading, so the choice holds even if loading fails.
-        elegido_guardado = WT_RegWriteString(WT_KEY_HKLM, ruta_clave(SECCION_IDIOMA), VALOR_IDIOMA,
-                                             std::to_string(numero)) == 0;
+        elegido_guardado = guardar_idioma_elegido(numero) == 0;
         ini = leer_fichero_idiomas();
     }
 

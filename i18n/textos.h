@@ -184,8 +184,9 @@ inline constexpr int TXT_NO_RESPONDE = 714;
 inline constexpr int TXT_NO_ENVIADA = 715;
 inline constexpr int TXT_SIN_RESPUESTA_TRAS = 716;
 inline constexpr int TXT_CONEXION_CERRADA = 717;
-inline constexpr int TXT_FICHERO_NO_GUARDADO = 718; // then the path and the reason
-inline constexpr int TXT_FILTRO_TEXTO = 719;        // file filter of the monitor's Save
+// 0718 is no longer shown (a save that fails says TXT_NO_SE_ESCRIBE); its entry
+// stays in the file so the later entries keep their numbers.
+inline constexpr int TXT_FILTRO_TEXTO = 719; // file filter of the monitor's Save
 // The question before a new identity is sent, and the offer to follow the
 // device to it once sent.
 inline constexpr int TXT_CAMBIO_IDENTIDAD = 720; // title of the question
@@ -216,48 +217,69 @@ inline constexpr int TXT_MOTIVO_OTRO = 742;
 inline constexpr int TXT_DIRECCION_IP = 743;
 inline constexpr int TXT_PUERTO_TCP = 744;
 inline constexpr int TXT_SALIR = 745;
-inline constexpr int TXT_TRAMA = 746;
-inline constexpr int TXT_TRAMA_AUTO = 747;
-inline constexpr int TXT_TRAMA_MODBUS_TCP = 748;
-inline constexpr int TXT_TRAMA_RTU_TCP = 749;
+inline constexpr int TXT_BUSCAR_EQUIPOS_MENU = 746;
+inline constexpr int TXT_BUSCAR_EQUIPOS = 747;
+inline constexpr int TXT_BUSCAR_UNO = 748;
+inline constexpr int TXT_RECORRER_BUS = 749;
+inline constexpr int TXT_CANCELAR_BUSQUEDA = 750;
+inline constexpr int TXT_USAR_EQUIPO = 751;
+inline constexpr int TXT_VELOCIDADES = 752;
+inline constexpr int TXT_IDENTIDADES_DESDE = 753;
+inline constexpr int TXT_HASTA = 754;
+inline constexpr int TXT_MARGEN_ESPERA = 755;
+inline constexpr int TXT_ENCONTRADOS = 756;
+inline constexpr int TXT_EQUIPO = 757;
+inline constexpr int TXT_BUSCANDO = 758;
+inline constexpr int TXT_EQUIPO_SERIE = 759;
+inline constexpr int TXT_EQUIPO_TCP = 760;
+inline constexpr int TXT_NINGUN_EQUIPO = 761;
+inline constexpr int TXT_EQUIPOS_ENCONTRADOS = 762;
+inline constexpr int TXT_BUSQUEDA_CANCELADA = 763;
+inline constexpr int TXT_SIN_VELOCIDAD = 764;
+inline constexpr int TXT_RANGO_AL_REVES = 765;
+inline constexpr int TXT_VOLVER_PRIMERO = 766;
+inline constexpr int TXT_TRAMA = 767;
+inline constexpr int TXT_TRAMA_AUTO = 768;
+inline constexpr int TXT_TRAMA_MODBUS_TCP = 769;
+inline constexpr int TXT_TRAMA_RTU_TCP = 770;
 // the last five endpoints
-inline constexpr int TXT_RECIENTES = 750;
+inline constexpr int TXT_RECIENTES = 771;
 // %1 COM n, %2 its device path, %3 the baud rate
-inline constexpr int TXT_LUGAR_SERIE = 751;
+inline constexpr int TXT_LUGAR_SERIE = 772;
 // second lines of No answer: %1 identity, %2 where, ...
-inline constexpr int TXT_FALLO_SIN_RESPUESTA_SERIE = 752;
-inline constexpr int TXT_FALLO_SIN_RESPUESTA_TCP = 753;
-inline constexpr int TXT_FALLO_CRC = 754;
-inline constexpr int TXT_FALLO_NO_RESPONDE = 755;
+inline constexpr int TXT_FALLO_SIN_RESPUESTA_SERIE = 773;
+inline constexpr int TXT_FALLO_SIN_RESPUESTA_TCP = 774;
+inline constexpr int TXT_FALLO_CRC = 775;
+inline constexpr int TXT_FALLO_NO_RESPONDE = 776;
 // %3 the code, %4 its Modbus name
-inline constexpr int TXT_FALLO_EXCEPCION = 756;
-inline constexpr int TXT_FALLO_NO_ENVIADA = 757;
-inline constexpr int TXT_FALLO_DESCONECTADO = 758;
-inline constexpr int TXT_FALLO_NO_ENTENDIDA = 759;
-inline constexpr int TXT_FALLO_LECTURA = 760;
-inline constexpr int TXT_FALLO_SIN_IP = 761;
+inline constexpr int TXT_FALLO_EXCEPCION = 777;
+inline constexpr int TXT_FALLO_NO_ENVIADA = 778;
+inline constexpr int TXT_FALLO_DESCONECTADO = 779;
+inline constexpr int TXT_FALLO_NO_ENTENDIDA = 780;
+inline constexpr int TXT_FALLO_LECTURA = 781;
+inline constexpr int TXT_FALLO_SIN_IP = 782;
 // the Serial ports window
-inline constexpr int TXT_MENU_PUERTOS_SERIE = 762;
-inline constexpr int TXT_PUERTOS_SERIE = 763;
-inline constexpr int TXT_COL_DISPOSITIVO = 764;
-inline constexpr int TXT_COL_NOMBRE_ESTABLE = 765;
-inline constexpr int TXT_COL_DESCRIPCION = 766;
-inline constexpr int TXT_COL_FABRICANTE = 767;
-inline constexpr int TXT_COL_USO = 768;
-inline constexpr int TXT_PUERTO_LIBRE = 769;
-inline constexpr int TXT_PUERTO_OCUPADO = 770;
-inline constexpr int TXT_PUERTO_SIN_PERMISO = 771;
-inline constexpr int TXT_ACTUALIZAR = 772;
-inline constexpr int TXT_ASIGNAR = 773;
+inline constexpr int TXT_MENU_PUERTOS_SERIE = 783;
+inline constexpr int TXT_PUERTOS_SERIE = 784;
+inline constexpr int TXT_COL_DISPOSITIVO = 785;
+inline constexpr int TXT_COL_NOMBRE_ESTABLE = 786;
+inline constexpr int TXT_COL_DESCRIPCION = 787;
+inline constexpr int TXT_COL_FABRICANTE = 788;
+inline constexpr int TXT_COL_USO = 789;
+inline constexpr int TXT_PUERTO_LIBRE = 790;
+inline constexpr int TXT_PUERTO_OCUPADO = 791;
+inline constexpr int TXT_PUERTO_SIN_PERMISO = 792;
+inline constexpr int TXT_ACTUALIZAR = 793;
+inline constexpr int TXT_ASIGNAR = 794;
 // %1 the device paths refused
-inline constexpr int TXT_AVISO_DIALOUT = 774;
-inline constexpr int TXT_SIN_PUERTOS = 775;
-inline constexpr int TXT_ASIGNADO = 776;
+inline constexpr int TXT_AVISO_DIALOUT = 795;
+inline constexpr int TXT_SIN_PUERTOS = 796;
+inline constexpr int TXT_ASIGNADO = 797;
 // then the settings file's path
-inline constexpr int TXT_ASIGNACION_NO_GUARDADA = 777;
-inline constexpr int TXT_ELIJA_PUERTO = 778;
-inline constexpr int TXT_PUERTOS_AYUDA = 779;
-inline constexpr int TXT_CONEXION_NO_GUARDADA = 780; // then the settings file
+inline constexpr int TXT_ASIGNACION_NO_GUARDADA = 798;
+inline constexpr int TXT_ELIJA_PUERTO = 799;
+inline constexpr int TXT_PUERTOS_AYUDA = 800;
+inline constexpr int TXT_CONEXION_NO_GUARDADA = 801; // then the settings file
 
 // Every entry above, in the same order.
 inline constexpr std::array TEXTOS_USADOS = {
@@ -432,7 +454,6 @@ inline constexpr std::array TEXTOS_USADOS = {
     TXT_NO_ENVIADA,
     TXT_SIN_RESPUESTA_TRAS,
     TXT_CONEXION_CERRADA,
-    TXT_FICHERO_NO_GUARDADO,
     TXT_FILTRO_TEXTO,
     TXT_CAMBIO_IDENTIDAD,
     TXT_AVISO_IDENTIDAD,
@@ -460,6 +481,27 @@ inline constexpr std::array TEXTOS_USADOS = {
     TXT_DIRECCION_IP,
     TXT_PUERTO_TCP,
     TXT_SALIR,
+    TXT_BUSCAR_EQUIPOS_MENU,
+    TXT_BUSCAR_EQUIPOS,
+    TXT_BUSCAR_UNO,
+    TXT_RECORRER_BUS,
+    TXT_CANCELAR_BUSQUEDA,
+    TXT_USAR_EQUIPO,
+    TXT_VELOCIDADES,
+    TXT_IDENTIDADES_DESDE,
+    TXT_HASTA,
+    TXT_MARGEN_ESPERA,
+    TXT_ENCONTRADOS,
+    TXT_EQUIPO,
+    TXT_BUSCANDO,
+    TXT_EQUIPO_SERIE,
+    TXT_EQUIPO_TCP,
+    TXT_NINGUN_EQUIPO,
+    TXT_EQUIPOS_ENCONTRADOS,
+    TXT_BUSQUEDA_CANCELADA,
+    TXT_SIN_VELOCIDAD,
+    TXT_RANGO_AL_REVES,
+    TXT_VOLVER_PRIMERO,
     TXT_TRAMA,
     TXT_TRAMA_AUTO,
     TXT_TRAMA_MODBUS_TCP,

@@ -1,6 +1,9 @@
 #include "link/descripcion.h"
 
+#include "link/funciones.h"
 #include "link/modbus.h"
+#include "link/respuesta.h"
+#include "link/trama.h"
 
 #include <algorithm>
 #include <array>
@@ -36,26 +39,28 @@ struct Desmontada {
     uint16_t transaccion = 0;
 };
 
-Desmontada desmontar(Entramado entramado, std::span<const uint8_t> bytes) {
+Desmontada desmontar(const Trama& t) {
     Desmontada d;
-    if (entramado == Entramado::Mbap) {
-        if (bytes.size() < MBAP_CABECERA + 2u) {
-            d.incompleta = true;
-            return d;
-        }
-        d.tiene_transaccion = true;
-        d.transaccion = leer_u16(bytes, OFS_MBAP_TRANSACCION);
-        d.pdu = bytes.subspan(MBAP_CABECERA);
-        d.incompleta = leer_u16(bytes, OFS_MBAP_LONGITUD) != d.pdu.size();
-        return d;
-    }
-    if (bytes.size() < 2u + LONGITUD_CRC) {
+    d.pdu = t.pdu();
+    if (d.pdu.empty()) {
         d.incompleta = true;
         return d;
     }
-    d.pdu = bytes.first(bytes.size() - LONGITUD_CRC);
-    d.crc_erroneo = !crc_correcto(bytes);
+    if (t.entramado() == Entramado::Mbap) {
+        d.tiene_transaccion = true;
+        d.transaccion = t.transaccion();
+        d.incompleta = !t.comprobada();
+    } else {
+        d.crc_erroneo = !t.comprobada();
+    }
     return d;
+}
+
+// Whether a PDU is as long as its function's row says, where the row knows.
+bool largo_correcto(Tamano tamano, std::span<const uint8_t> pdu) {
+    if (tamano.forma == Tamano::Forma::Desconocida || tamano.forma == Tamano::Forma::Esperada)
+        return true;
+    return largo_anunciado(tamano, pdu) == static_cast<long>(pdu.size());
 }
 
 std::string funcion_en_palabras(int funcion, const Vocabulario& v) {
@@ -81,20 +86,20 @@ std::string lista_valores(std::span<const uint8_t> pdu, size_t ofs, size_t cuant
     return lista;
 }
 
-// The fields of a request; false when the PDU is shorter than its function needs.
+// The fields of a request, where its PDU has them; false when its length
+// disagrees with its function's.
 bool campos_peticion(Partes& p, std::span<const uint8_t> pdu, uint8_t funcion, const Vocabulario& v,
                      Base base) {
     switch (funcion) {
     case FC_LEER_REGISTROS:
-        if (pdu.size() < LONGITUD_PETICION_CORTA) return false;
-        p.poner(v.registro, leer_u16(pdu, OFS_REGISTRO));
-        p.poner(v.cantidad, leer_u16(pdu, OFS_CANTIDAD));
-        return pdu.size() == LONGITUD_PETICION_CORTA;
     case FC_ESCRIBIR_REGISTRO:
         if (pdu.size() < LONGITUD_PETICION_CORTA) return false;
         p.poner(v.registro, leer_u16(pdu, OFS_REGISTRO));
-        p.poner(v.valores + ' ' + valor(leer_u16(pdu, OFS_VALOR), base));
-        return pdu.size() == LONGITUD_PETICION_CORTA;
+        if (funcion == FC_LEER_REGISTROS)
+            p.poner(v.cantidad, leer_u16(pdu, OFS_CANTIDAD));
+        else
+            p.poner(v.valores + ' ' + valor(leer_u16(pdu, OFS_VALOR), base));
+        break;
     case FC_ESCRIBIR_REGISTROS: {
         if (pdu.size() < OFS_DATOS_ESCRITURA) return false;
         const size_t cantidad = leer_u16(pdu, OFS_CANTIDAD);
@@ -103,19 +108,23 @@ bool campos_peticion(Partes& p, std::span<const uint8_t> pdu, uint8_t funcion, c
         if (const std::string lista = lista_valores(pdu, OFS_DATOS_ESCRITURA, cantidad, base);
             !lista.empty())
             p.poner(v.valores + ' ' + lista);
-        return pdu.size() == OFS_DATOS_ESCRITURA + 2 * cantidad &&
-               leer_u8(pdu, OFS_CONTADOR_ESCRITURA) == static_cast<uint8_t>(2 * cantidad);
+        // Its byte count is the quantity's.
+        if (leer_u8(pdu, OFS_CONTADOR_ESCRITURA) != static_cast<uint8_t>(2 * cantidad))
+            return false;
+        break;
     }
     default:
-        return true;
+        break;
     }
+    return largo_correcto(funcion_modbus(funcion).peticion, pdu);
 }
 
-// The fields of a reply; false when its length disagrees with its function.
+// The fields of a reply, where its PDU has them; false when its length
+// disagrees with its function's.
 bool campos_respuesta(Partes& p, std::span<const uint8_t> pdu, uint8_t funcion,
                       std::span<const uint8_t> peticion, const Vocabulario& v, Base base) {
     if (funcion & FC_EXCEPCION) {
-        if (pdu.size() != OFS_CODIGO_EXCEPCION + 1u) return false;
+        if (pdu.size() != PDU_EXCEPCION) return false;
         const int codigo = leer_u8(pdu, OFS_CODIGO_EXCEPCION);
         const std::string nombre = nombre_excepcion(codigo);
         p.poner(v.excepcion + ' ' + std::to_string(codigo) + (nombre.empty() ? "" : ' ' + nombre));
@@ -131,7 +140,9 @@ bool campos_respuesta(Partes& p, std::span<const uint8_t> pdu, uint8_t funcion,
         if (const std::string lista = lista_valores(pdu, OFS_DATOS_LECTURA, contador / 2, base);
             !lista.empty())
             p.poner(v.valores + ' ' + lista);
-        return contador % 2 == 0 && pdu.size() == OFS_DATOS_LECTURA + contador;
+        // Registers come two bytes each.
+        if (contador % 2 != 0) return false;
+        break;
     }
     case FC_ESCRIBIR_REGISTRO:
     case FC_ESCRIBIR_REGISTROS:
@@ -141,34 +152,33 @@ bool campos_respuesta(Partes& p, std::span<const uint8_t> pdu, uint8_t funcion,
             p.poner(v.valores + ' ' + valor(leer_u16(pdu, OFS_VALOR), base));
         else
             p.poner(v.cantidad, leer_u16(pdu, OFS_CANTIDAD));
-        return pdu.size() == LONGITUD_PETICION_CORTA;
+        break;
     default:
-        return true;
+        break;
     }
+    return largo_correcto(funcion_modbus(funcion).respuesta, pdu);
 }
 
-// The request without its framing, and the framing the reply check reads.
+// The request without its framing, and the transaction id a Modbus TCP reply must carry.
 struct PeticionPrevia {
     std::span<const uint8_t> pdu;
-    Formato formato;
     uint16_t transaccion = 0;
 };
 
-PeticionPrevia previa(Entramado entramado, std::span<const uint8_t> bytes) {
-    const Desmontada d = desmontar(entramado, bytes);
+PeticionPrevia previa(const Trama& t) {
+    const Desmontada d = desmontar(t);
     if (d.incompleta) return {};
-    if (entramado == Entramado::Mbap) return {d.pdu, Formato{MBAP_CABECERA, 0}, d.transaccion};
-    return {d.pdu, Formato{0, LONGITUD_CRC}, 0};
+    return {d.pdu, d.transaccion};
 }
 
 // "incomplete frame (5 of 9 bytes)" for a frame cut short, else "".
-std::string cortada(Entramado entramado, std::span<const uint8_t> bytes, const Vocabulario& v) {
-    const size_t anunciada = longitud_anunciada(entramado, bytes);
-    if (bytes.size() >= anunciada) return "";
+std::string cortada(const Trama& t, const Vocabulario& v) {
+    const size_t anunciada = t.anunciada().largo.value_or(0);
+    const size_t llegados = t.bytes().size();
+    if (llegados >= anunciada) return "";
     // An RTU frame that ends in its CRC came whole; it only says too little.
-    if (entramado == Entramado::Rtu && bytes.size() >= CABECERA_RTU && crc_correcto(bytes))
-        return "";
-    return v.incompleta + " (" + std::to_string(bytes.size()) + ' ' + v.de + ' ' +
+    if (t.entramado() == Entramado::Rtu && llegados >= CABECERA_RTU && t.comprobada()) return "";
+    return v.incompleta + " (" + std::to_string(llegados) + ' ' + v.de + ' ' +
            std::to_string(anunciada) + ' ' + v.bytes + ')';
 }
 
@@ -181,49 +191,6 @@ std::string segundos_en_texto(double segundos) {
 }
 
 } // namespace
-
-std::string nombre_funcion(int funcion) {
-    switch (funcion) {
-    case 1:
-        return "Read Coils";
-    case 2:
-        return "Read Discrete Inputs";
-    case 3:
-        return "Read Holding Registers";
-    case 4:
-        return "Read Input Registers";
-    case 5:
-        return "Write Single Coil";
-    case 6:
-        return "Write Single Register";
-    case 7:
-        return "Read Exception Status";
-    case 8:
-        return "Diagnostics";
-    case 11:
-        return "Get Comm Event Counter";
-    case 12:
-        return "Get Comm Event Log";
-    case 15:
-        return "Write Multiple Coils";
-    case 16:
-        return "Write Multiple Registers";
-    case 17:
-        return "Report Server ID";
-    case 20:
-        return "Read File Record";
-    case 21:
-        return "Write File Record";
-    case 22:
-        return "Mask Write Register";
-    case 23:
-        return "Read/Write Multiple Registers";
-    case 24:
-        return "Read FIFO Queue";
-    default:
-        return "";
-    }
-}
 
 std::string nombre_excepcion(int codigo) {
     switch (codigo) {
@@ -264,36 +231,20 @@ std::string hex_trama(std::span<const uint8_t> bytes) {
     return texto;
 }
 
-size_t longitud_anunciada(Entramado entramado, std::span<const uint8_t> bytes) {
-    if (entramado == Entramado::Mbap)
-        return bytes.size() < MBAP_CABECERA ? 0
-                                            : MBAP_CABECERA + leer_u16(bytes, OFS_MBAP_LONGITUD);
-    if (bytes.size() <= OFS_FUNCION) return 0;
-    const uint8_t funcion = leer_u8(bytes, OFS_FUNCION);
-    // Their length is the request's business, which a frame alone does not tell.
-    if (funcion == 14 || funcion == 20) return 0;
-    // Only a read's length needs its third byte, the byte count.
-    const bool por_contador = (funcion & FC_EXCEPCION) == 0 && funcion != 5 &&
-                              funcion != FC_ESCRIBIR_REGISTRO && funcion != FC_ESCRIBIR_REGISTROS;
-    if (por_contador && bytes.size() < CABECERA_RTU) return 0;
-    const auto resto = resto_rtu(funcion, leer_u8(bytes, OFS_CONTADOR_LECTURA), 0);
-    return resto ? CABECERA_RTU + static_cast<size_t>(*resto) : 0;
-}
-
 int funcion_trama(Entramado entramado, std::span<const uint8_t> bytes) {
-    const size_t ofs = (entramado == Entramado::Mbap ? MBAP_CABECERA : 0) + OFS_FUNCION;
-    if (bytes.size() <= ofs) return -1;
-    return bytes[ofs] & ~FC_EXCEPCION & 0xFF;
+    const int funcion = Trama(entramado, bytes).funcion();
+    return funcion < 0 ? -1 : funcion & ~FC_EXCEPCION & 0xFF;
 }
 
 std::string describir_trama(SucesoEnlace sentido, Entramado entramado,
                             std::span<const uint8_t> bytes,
                             std::span<const uint8_t> peticion_previa, const Vocabulario& v,
                             Base base) {
-    Desmontada d = desmontar(entramado, bytes);
+    const Trama trama(entramado, bytes);
+    Desmontada d = desmontar(trama);
     const bool peticion = sentido == SucesoEnlace::Enviada || sentido == SucesoEnlace::NoEnviada;
     // A request goes out as the program built it; only a reply can be cut short.
-    const std::string cortada_en = peticion ? std::string() : cortada(entramado, bytes, v);
+    const std::string cortada_en = peticion ? std::string() : cortada(trama, v);
     // An RTU reply cut short has no CRC yet: all its bytes are its own.
     if (!cortada_en.empty() && entramado == Entramado::Rtu) d.pdu = bytes;
     Partes p;
@@ -302,11 +253,11 @@ std::string describir_trama(SucesoEnlace sentido, Entramado entramado,
         p.poner(cortada_en.empty() ? v.incompleta : cortada_en);
         return std::move(p).texto();
     }
-    p.poner(v.identidad, leer_u8(d.pdu, OFS_DIRECCION));
-    const uint8_t funcion = leer_u8(d.pdu, OFS_FUNCION);
+    p.poner(v.identidad, trama.identidad());
+    const auto funcion = static_cast<uint8_t>(trama.funcion());
     p.poner(funcion_en_palabras(funcion & ~FC_EXCEPCION & 0xFF, v));
 
-    const PeticionPrevia pedida = previa(entramado, peticion_previa);
+    const PeticionPrevia pedida = previa(Trama(entramado, peticion_previa));
     const bool cabe = peticion ? campos_peticion(p, d.pdu, funcion, v, base)
                                : campos_respuesta(p, d.pdu, funcion, pedida.pdu, v, base);
     // Cut short, its CRC is the bytes that happened to come last.
@@ -317,8 +268,7 @@ std::string describir_trama(SucesoEnlace sentido, Entramado entramado,
     else if (d.incompleta || !cabe)
         p.poner(v.incompleta);
     else if (sentido == SucesoEnlace::Recibida && !pedida.pdu.empty() &&
-             comprobar_respuesta(pedida.pdu, bytes, pedida.formato, pedida.transaccion) ==
-                 RESPUESTA_ERRONEA)
+             comprobar_respuesta(pedida.pdu, trama, pedida.transaccion) == RESPUESTA_ERRONEA)
         p.poner(v.no_responde);
     return std::move(p).texto();
 }

@@ -5,6 +5,7 @@
 // not opened and why). Pure functions.
 #pragma once
 
+#include "link/funciones.h"
 #include "link/observador.h"
 #include "platform/open_failure.h"
 
@@ -46,9 +47,8 @@ struct Vocabulario {
 // BCD-coded register such as the serial number reads as its digits.
 enum class Base { Decimal, Hex };
 
-// "Read Holding Registers" for 3, "Write Single Register" for 6, "Write
-// Multiple Registers" for 16, the other standard names for 1-24; "" otherwise.
-std::string nombre_funcion(int funcion);
+// The functions' names: nombre_funcion (link/funciones.h).
+
 // "Illegal Function" for 1 ... "Gateway Target Device Failed to Respond"
 // for 11; "" for a code with no name.
 std::string nombre_excepcion(int codigo);
@@ -59,12 +59,6 @@ std::string hex_trama(std::span<const uint8_t> bytes);
 // The function a frame carries (its function byte without the exception
 // bit), or -1 when it is too short to have one.
 int funcion_trama(Entramado entramado, std::span<const uint8_t> bytes);
-
-// The length a reply announces (RTU: by its function byte and byte count;
-// Modbus TCP: by its MBAP length), or 0 when too little of it is there to
-// tell or its function's length depends on the request (14, 20). A reply
-// shorter than that was cut short.
-size_t longitud_anunciada(Entramado entramado, std::span<const uint8_t> bytes);
 
 // What `bytes` (a whole frame as on the wire: RTU with its CRC, Modbus TCP
 // with its MBAP header) means. `sentido`: Enviada or NoEnviada for a request,

@@ -3,6 +3,8 @@
 // part of it. Pure: fed by the transaction, no I/O.
 #pragma once
 
+#include "link/trama.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -23,26 +25,24 @@ class Ensamblado {
     // frame whose transaction id is not `transaccion` is stale and dropped.
     static Ensamblado mbap(uint16_t transaccion);
     // RTU over TCP: the length follows from the function byte and byte count
-    // (resto_rtu, with `esperada` for the functions that need it).
+    // (Trama::anunciada, with `esperada` for the functions that need it).
     static Ensamblado rtu(int esperada);
 
     // Appends a chunk. Once the frame is complete (or malformed) further
     // chunks are ignored; a chunk that does not fit makes it malformed.
     void anadir(std::span<const uint8_t> trozo);
     Estado estado() const { return estado_; }
-    // The whole frame (MBAP header or CRC included) once Completa, else empty.
-    std::span<const uint8_t> trama() const;
+    // The whole frame (MBAP header or CRC included) once Completa, else no bytes.
+    Trama trama() const;
     // Every byte kept so far (a stale Modbus TCP frame already dropped): what
     // came of the reply when it never became whole.
     std::span<const uint8_t> llegado() const { return {datos_.data(), llenos_}; }
 
   private:
-    Ensamblado(bool mbap, uint16_t transaccion, int esperada);
+    Ensamblado(Entramado entramado, uint16_t transaccion, int esperada);
     void examinar();
-    void examinar_mbap();
-    void examinar_rtu();
 
-    bool mbap_;
+    Entramado entramado_;
     uint16_t transaccion_;
     int esperada_;
     std::array<uint8_t, CAPACIDAD> datos_{};

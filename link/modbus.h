@@ -1,10 +1,11 @@
 // Modbus frames: the CRC that seals and checks RTU frames, the request
-// layouts, the MBAP header of Modbus TCP, and the one check that a reply
-// answers its request. Pure functions over caller-owned buffers.
+// layouts and the MBAP header of Modbus TCP, at named offsets. Pure
+// functions over caller-owned buffers. How a frame is read back through its
+// framing is link/trama.h; what each function code's frames look like,
+// link/funciones.h; whether a reply answers its request, link/respuesta.h.
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <span>
 
 constexpr uint8_t FC_LEER_REGISTROS = 3;
@@ -92,37 +93,3 @@ bool poner_u16(std::span<uint8_t> trama, int ofs, uint16_t valor);
 // Returns the frame length, or -1 (nothing written) when it does not fit.
 int construir_mbap(std::span<uint8_t> trama, uint16_t transaccion,
                    std::span<const uint8_t> peticion);
-
-// Bytes of an RTU reply still to come after its first three, sized from its
-// function byte and third byte (exception: the CRC; 5, 6, 16: 5; 14:
-// esperada - 3; 20: esperada + 4; otherwise byte count + 2). nullopt when
-// the size comes out negative.
-std::optional<int> resto_rtu(uint8_t funcion, uint8_t tercero, int esperada);
-
-// How a transport frames the PDU: the header in front of it and the check
-// behind it. Each transport of the exchange carries one; the reply check
-// reads it.
-struct Formato {
-    int cabecera = 0;     // MBAP header in front of the unit identifier (0 or 6)
-    int comprobacion = 0; // CRC behind the PDU (2 for RTU framings, 0 for MBAP)
-};
-
-// Results of judging a reply (the transaction's own result codes).
-constexpr int RESPUESTA_BUENA = 1;
-constexpr int RESPUESTA_ERRONEA = -2;
-constexpr int RESPUESTA_EXCEPCION = -3;
-
-// The one check that `respuesta` (a whole frame as framed by `formato`)
-// answers `peticion` (the RTU request without CRC):
-//   MBAP: transaction id `transaccion`, protocol 0, length field = frame;
-//   RTU framings: CRC;
-//   the slave addressed (any slave when the request was broadcast to 0);
-//   function byte = the request's, or the request's + 0x80 in a 3-byte
-//   exception PDU (-> RESPUESTA_EXCEPCION);
-//   length: a read reply's byte count is exactly 2 x the quantity asked and
-//   the frame ends with its data; a write reply (6, 16) is the 4-byte echo
-//   of the request's register and value (6) or first register and
-//   quantity (16), byte for byte.
-// Returns RESPUESTA_BUENA, RESPUESTA_EXCEPCION, or RESPUESTA_ERRONEA.
-int comprobar_respuesta(std::span<const uint8_t> peticion, std::span<const uint8_t> respuesta,
-                        Formato formato, uint16_t transaccion = 0);

@@ -5,15 +5,12 @@
 // costs nothing.
 #pragma once
 
+#include "link/trama.h"
 #include "platform/open_failure.h"
 
 #include <cstdint>
 #include <span>
 #include <string_view>
-
-// How the bytes of a frame are laid out: RTU (serial line, and RTU frames
-// carried over TCP) or Modbus TCP with its MBAP header.
-enum class Entramado { Rtu, Mbap };
 
 enum class SucesoEnlace {
     Enviada,      // a request went out whole (bytes: the frame as on the wire)

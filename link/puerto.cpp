@@ -1,9 +1,9 @@
 #include "link/puerto.h"
 
-#include "link/modbus.h"
+#include "link/entramado_elegido.h"
 #include "link/observador.h"
 #include "link/recepcion_tcp.h"
-#include "link/trama_tcp.h"
+#include "link/trama.h"
 #include "link/transaccion.h"
 #include "link/traza.h"
 #include "platform/rs232.h"
@@ -15,7 +15,7 @@
 int Puerto = 1;
 std::string var_IP;
 int var_TCP_Puerto = -1;
-TramaTcp var_Trama_TCP = TramaTcp::Auto;
+EntramadoElegido var_Entramado_TCP;
 
 unsigned TCP_handle = 0;
 int Contador_TCP = 1;
@@ -58,8 +58,7 @@ int Veko_Abrir_Puerto(int port, int baud, int dataBits, int parity, int stopBits
         const unsigned puerto_tcp = static_cast<unsigned>(tcpPort) & 0xFFFF;
         resultado = ConnectToTCPServer(&TCP_handle, puerto_tcp, ip, Veko_TCP_Cliente, nullptr, 0);
         enlace.destino_tcp = ip + ':' + std::to_string(puerto_tcp);
-        enlace.entramado = usa_mbap(var_Trama_TCP, static_cast<int>(puerto_tcp)) ? Entramado::Mbap
-                                                                                 : Entramado::Rtu;
+        enlace.entramado = entramado_tcp(static_cast<int>(puerto_tcp), var_Entramado_TCP);
     }
     if (resultado >= 0) {
         abierto_ahora = enlace;
@@ -127,9 +126,7 @@ int Veko_TCP_Cliente(unsigned handle, int event, int errCode, void* callbackData
                 // as a reply sent twice; read here, they are dropped.
                 trazar_trama("rx dropped", trozo);
                 avisar_observador(SucesoEnlace::Descartada,
-                                  usa_mbap(var_Trama_TCP, var_TCP_Puerto) ? Entramado::Mbap
-                                                                          : Entramado::Rtu,
-                                  trozo);
+                                  entramado_tcp(var_TCP_Puerto, var_Entramado_TCP), trozo);
             }
         }
     }

@@ -3,7 +3,7 @@
 // connection's callback fills for the transaction.
 #pragma once
 
-#include "link/trama_tcp.h"
+#include "link/entramado_elegido.h"
 #include "platform/open_failure.h"
 
 #include <cstdint>
@@ -13,7 +13,7 @@
 extern int Puerto;         // 1-16 a COM port, 99 the TCP/IP endpoint
 extern std::string var_IP; // TCP address; empty after a serial opening or before any
 extern int var_TCP_Puerto; // TCP port; -1 after a serial opening
-// var_Trama_TCP (link/trama_tcp.h): the TCP link's framing choice.
+// var_Entramado_TCP (link/entramado_elegido.h): the TCP link's framing choice.
 
 // Opens the COM port (port < 99, compared unsigned) with the line settings,
 // or connects to ip:tcpPort (low 16 bits) for port >= 99. Returns the

@@ -4,6 +4,8 @@
 #include "link/modbus.h"
 #include "link/observador.h"
 #include "link/recepcion_tcp.h"
+#include "link/respuesta.h"
+#include "link/trama.h"
 #include "link/traza.h"
 #include "platform/rs232.h"
 #include "platform/tcp.h"
@@ -11,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -26,29 +29,29 @@ struct Intercambio {
     std::span<const uint8_t> peticion; // the RTU request in it, without CRC
     std::span<uint8_t> respuesta;      // the caller's reply buffer
     int esperada = 0;
-    uint16_t transaccion = 0; // MBAP transaction id sent
+    double espera = TIEMPO_SERIE;    // serial: the wait for a reply
+    int sondeos = SONDEOS_TCP;       // TCP: polls before giving up
+    bool pausa_tras_silencio = true; // false in a scan: nothing came, nothing to keep apart
+    bool silencio = false;           // nothing at all came back
+    uint16_t transaccion = 0;        // MBAP transaction id sent
     std::array<uint8_t, MAX_TRAMA_ENVIO> salida{};
     std::array<uint8_t, Ensamblado::CAPACIDAD> entrada{}; // serial reply as read
     std::optional<Ensamblado> ensamblado;                 // TCP reply as it comes
 };
 
-// A transport, kept as libmodbus keeps its backends: the lengths of the
-// header in front of a frame's unit identifier and of the check behind it,
-// which the one reply check (comprobar_respuesta) reads, and the steps of an
-// exchange that differ from one transport to the next. Each step does the
-// pauses it calls for itself; the exchange adds the one that ends every
-// outcome.
+// A transport, kept as libmodbus keeps its backends: its framing, from which
+// every reader of its frames (Trama) takes the header in front of the unit
+// identifier and the check behind the PDU, and the steps of an exchange that
+// differ from one transport to the next. Each step does the pauses it calls
+// for itself; the exchange adds the one that ends every outcome.
 struct Transporte {
-    Formato formato;
+    Entramado entramado;
     // The frame for the wire, the request sealed with its CRC or its MBAP header.
     std::span<const uint8_t> (*sellar)(Intercambio&);
     // False when the frame did not go out whole.
     bool (*enviar)(Intercambio&, std::span<const uint8_t> trama);
     // 0 with `recibida` set to one whole frame, or a failure result.
-    int (*recibir)(Intercambio&, std::span<const uint8_t>& recibida);
-    // Gives the caller the reply a checked frame carries; false (the reply
-    // buffer untouched) when it does not fit.
-    bool (*entregar)(Intercambio&, std::span<const uint8_t> trama);
+    int (*recibir)(Intercambio&, Trama& recibida);
 };
 
 void pausa() {
@@ -102,27 +105,28 @@ bool enviar_serie(Intercambio& x, std::span<const uint8_t> trama) {
     return true;
 }
 
-int recibir_serie(Intercambio& x, std::span<const uint8_t>& recibida) {
-    SetComTime(x.puerto, TIEMPO_SERIE);
+int recibir_serie(Intercambio& x, Trama& recibida) {
+    SetComTime(x.puerto, x.espera);
     std::span<uint8_t> entrada(x.entrada);
     const int cabecera = ComRd(x.puerto, entrada.data(), CABECERA_RTU);
     if (cabecera < CABECERA_RTU) {
         const auto llegado = entrada.first(static_cast<size_t>(std::max(cabecera, 0)));
         trazar_trama("rx", llegado);
         if (!llegado.empty()) avisar_observador(SucesoEnlace::Recibida, x.entramado, llegado);
-        avisar_observador(SucesoEnlace::SinRespuesta, x.entramado, {}, TIEMPO_SERIE);
+        avisar_observador(SucesoEnlace::SinRespuesta, x.entramado, {}, x.espera);
         anotar(Desenlace::SinRespuesta);
         FlushOutQ(x.puerto);
         FlushInQ(x.puerto);
         SetComTime(x.puerto, TIEMPO_SERIE);
-        pausa();
+        x.silencio = llegado.empty();
+        if (!x.silencio || x.pausa_tras_silencio) pausa();
         return MODBUS_NO_ENVIADO;
     }
     const auto resto = resto_rtu(leer_u8(entrada, OFS_FUNCION),
                                  leer_u8(entrada, OFS_CONTADOR_LECTURA), x.esperada);
-    // The whole reply and its two check bytes must fit the caller's buffer
-    // (and ours); otherwise nothing more is read.
-    if (!resto || CABECERA_RTU + static_cast<size_t>(*resto) + LONGITUD_CRC > x.respuesta.size() ||
+    // The whole reply must fit the caller's buffer (and ours); otherwise
+    // nothing more is read.
+    if (!resto || CABECERA_RTU + static_cast<size_t>(*resto) > x.respuesta.size() ||
         CABECERA_RTU + static_cast<size_t>(*resto) > entrada.size()) {
         trazar_trama("rx", entrada.first(CABECERA_RTU));
         avisar_observador(SucesoEnlace::Recibida, x.entramado, entrada.first(CABECERA_RTU));
@@ -132,12 +136,14 @@ int recibir_serie(Intercambio& x, std::span<const uint8_t>& recibida) {
     const auto cola = entrada.subspan(CABECERA_RTU, static_cast<size_t>(*resto));
     const int leidos = ComRd(x.puerto, cola.data(), *resto);
     // A port error reads as nothing: the reply is then cut short and fails its CRC.
-    recibida = entrada.first(CABECERA_RTU + static_cast<size_t>(std::clamp(leidos, 0, *resto)));
-    trazar_trama("rx", recibida);
-    avisar_observador(SucesoEnlace::Recibida, x.entramado, recibida);
+    recibida =
+        Trama(x.entramado,
+              entrada.first(CABECERA_RTU + static_cast<size_t>(std::clamp(leidos, 0, *resto))));
+    trazar_trama("rx", recibida.bytes());
+    avisar_observador(SucesoEnlace::Recibida, x.entramado, recibida.bytes());
     // The rest never (all) came: the time-out ended the read.
     if (leidos >= 0 && leidos < *resto)
-        avisar_observador(SucesoEnlace::SinRespuesta, x.entramado, {}, TIEMPO_SERIE);
+        avisar_observador(SucesoEnlace::SinRespuesta, x.entramado, {}, x.espera);
     return 0;
 }
 
@@ -195,19 +201,19 @@ bool enviar_rtu_tcp(Intercambio& x, std::span<const uint8_t> trama) {
 // that came), then a time-out or a closed connection.
 void avisar_espera(const Intercambio& x, int sondeos) {
     const Ensamblado& llegada = *x.ensamblado;
-    const auto bytes =
-        llegada.estado() == Ensamblado::Estado::Completa ? llegada.trama() : llegada.llegado();
+    const auto bytes = llegada.estado() == Ensamblado::Estado::Completa ? llegada.trama().bytes()
+                                                                        : llegada.llegado();
     if (!bytes.empty()) avisar_observador(SucesoEnlace::Recibida, x.entramado, bytes);
     // A reply completed only in the last poll still counts as none.
-    if (sondeos >= SONDEOS_TCP)
+    if (sondeos >= x.sondeos)
         avisar_observador(SucesoEnlace::SinRespuesta, x.entramado, {},
-                          SONDEOS_TCP * INTERVALO_SONDEO);
+                          x.sondeos * INTERVALO_SONDEO);
     else if (llegada.estado() != Ensamblado::Estado::Completa &&
              TCP_Rx_Status == TCP_RX_DESCONECTADO)
         avisar_observador(SucesoEnlace::Desconexion, x.entramado);
 }
 
-int recibir_tcp(Intercambio& x, std::span<const uint8_t>& recibida) {
+int recibir_tcp(Intercambio& x, Trama& recibida) {
     const Ensamblado& llegada = *x.ensamblado;
     int sondeos = 0;
     for (;;) {
@@ -218,7 +224,7 @@ int recibir_tcp(Intercambio& x, std::span<const uint8_t>& recibida) {
         ProcessTCPEvents();
         const bool otro_evento = TCP_Rx_Status != TCP_RX_ESPERANDO && TCP_Rx_Status != TCP_RX_DATOS;
         if (llegada.estado() != Ensamblado::Estado::Incompleta || otro_evento ||
-            sondeos >= SONDEOS_TCP)
+            sondeos >= x.sondeos)
             break;
         // Only some of a frame so far (or a stale one): wait on within the same polls.
         TCP_Rx_Status = TCP_RX_ESPERANDO;
@@ -227,9 +233,10 @@ int recibir_tcp(Intercambio& x, std::span<const uint8_t>& recibida) {
     // before the next one) answers nothing: the connection's callback drops it.
     TCP_Receptor = nullptr;
     if (observador_enlace) avisar_espera(x, sondeos);
-    if (sondeos >= SONDEOS_TCP) {
+    if (sondeos >= x.sondeos) {
+        x.silencio = llegada.llegado().empty();
         // Bytes that never made a frame are most often the other framing's.
-        anotar(llegada.llegado().empty() ? Desenlace::SinRespuesta : Desenlace::NoEntendidaTcp);
+        anotar(x.silencio ? Desenlace::SinRespuesta : Desenlace::NoEntendidaTcp);
         return MODBUS_SIN_RESPUESTA;
     }
     // What arrived whole is judged even if the connection then failed in the same poll.
@@ -269,58 +276,47 @@ std::span<const uint8_t> sellar_mbap(Intercambio& x) {
     return std::span<const uint8_t>(x.salida).first(static_cast<size_t>(std::max(n, 0)));
 }
 
-// RTU: the whole frame, CRC included, and behind it the CRC check's 00 00,
-// as the check over the frame leaves them on the wire.
-bool entregar_rtu(Intercambio& x, std::span<const uint8_t> trama) {
-    if (trama.size() + LONGITUD_CRC > x.respuesta.size()) return false;
-    std::copy(trama.begin(), trama.end(), x.respuesta.begin());
-    return sellar_crc(x.respuesta, static_cast<int>(trama.size()));
-}
+constexpr Transporte SERIE{Entramado::Rtu, sellar_rtu, enviar_serie, recibir_serie};
+constexpr Transporte MBAP{Entramado::Mbap, sellar_mbap, enviar_mbap, recibir_tcp};
+constexpr Transporte RTU_TCP{Entramado::Rtu, sellar_rtu, enviar_rtu_tcp, recibir_tcp};
 
-// Modbus TCP: the frame from its unit identifier on, without the MBAP header.
-bool entregar_mbap(Intercambio& x, std::span<const uint8_t> trama) {
-    const auto cuerpo = trama.subspan(MBAP_CABECERA);
+// Gives the caller the reply from its unit identifier on (the MBAP header
+// dropped, the CRC kept) and, on RTU framings, behind it the CRC check's
+// 00 00 as the check over the frame leaves them, where they fit: the longest
+// reply (a read of 125 registers, 255 bytes) takes a 256-byte buffer without
+// them. False (the buffer untouched) when the reply itself does not fit.
+bool entregar(Intercambio& x, const Trama& trama) {
+    const auto cuerpo = trama.desde_identidad();
     if (cuerpo.size() > x.respuesta.size()) return false;
     std::copy(cuerpo.begin(), cuerpo.end(), x.respuesta.begin());
+    if (trama.entramado() == Entramado::Rtu)
+        sellar_crc(x.respuesta, static_cast<int>(cuerpo.size()));
     return true;
 }
-
-// Where a frame carries its unit identifier and its check.
-constexpr Formato FORMATO_RTU{0, LONGITUD_CRC};
-constexpr Formato FORMATO_MBAP{MBAP_CABECERA, 0};
-
-constexpr Transporte SERIE{FORMATO_RTU, sellar_rtu, enviar_serie, recibir_serie, entregar_rtu};
-constexpr Transporte MBAP{FORMATO_MBAP, sellar_mbap, enviar_mbap, recibir_tcp, entregar_mbap};
-constexpr Transporte RTU_TCP{FORMATO_RTU, sellar_rtu, enviar_rtu_tcp, recibir_tcp, entregar_rtu};
 
 // Why a whole frame failed its check. On TCP a frame whose own framing does
 // not hold (MBAP header, or CRC of an RTU frame) is most often the other
 // framing's; on the serial line a bad CRC is noise, a wrong baud rate or a
 // reply cut short.
-Desenlace desenlace_erroneo(const Intercambio& x, std::span<const uint8_t> trama, Formato formato) {
-    const bool serie = es_puerto_serie(x.puerto);
-    if (formato.comprobacion > 0 && !crc_correcto(trama))
-        return serie ? Desenlace::CrcErroneo : Desenlace::NoEntendidaTcp;
-    if (formato.cabecera > 0 &&
-        (trama.size() < static_cast<size_t>(MBAP_CABECERA) ||
-         leer_u16(trama, OFS_MBAP_PROTOCOLO) != 0 ||
-         leer_u16(trama, OFS_MBAP_LONGITUD) + static_cast<size_t>(MBAP_CABECERA) != trama.size()))
-        return Desenlace::NoEntendidaTcp;
+Desenlace desenlace_erroneo(const Intercambio& x, const Trama& trama) {
+    const bool propia =
+        trama.comprobada() && (trama.entramado() != Entramado::Mbap || trama.protocolo() == 0);
+    if (!propia)
+        return es_puerto_serie(x.puerto) ? Desenlace::CrcErroneo : Desenlace::NoEntendidaTcp;
     return Desenlace::NoResponde;
 }
-
 // Receive, check, hand over. A reply that does not answer the request, or
 // does not fit, leaves the caller's buffer alone.
 int recoger(const Transporte& t, Intercambio& x) {
-    std::span<const uint8_t> recibida;
+    Trama recibida(x.entramado, {});
     if (const int fallo = t.recibir(x, recibida); fallo != 0) return fallo;
-    const int veredicto = comprobar_respuesta(x.peticion, recibida, t.formato, x.transaccion);
-    if (veredicto == RESPUESTA_ERRONEA || !t.entregar(x, recibida)) {
-        anotar(desenlace_erroneo(x, recibida, t.formato));
+    const int veredicto = comprobar_respuesta(x.peticion, recibida, x.transaccion);
+    if (veredicto == RESPUESTA_ERRONEA || !entregar(x, recibida)) {
+        anotar(desenlace_erroneo(x, recibida));
         return MODBUS_RESPUESTA_ERRONEA;
     }
     if (veredicto != RESPUESTA_EXCEPCION) return MODBUS_CORRECTO;
-    ultima_excepcion = leer_u8(recibida, t.formato.cabecera + OFS_CODIGO_EXCEPCION);
+    ultima_excepcion = leer_u8(recibida.pdu(), OFS_CODIGO_EXCEPCION);
     anotar(Desenlace::Excepcion);
     return MODBUS_EXCEPCION;
 }
@@ -331,7 +327,7 @@ int intercambiar(const Transporte& t, Intercambio& x) {
     const auto trama = t.sellar(x);
     trazar_trama("tx", trama);
     const int resultado = t.enviar(x, trama) ? recoger(t, x) : MODBUS_NO_ENVIADO;
-    pausa();
+    if (!x.silencio || x.pausa_tras_silencio) pausa();
     return resultado;
 }
 
@@ -342,13 +338,19 @@ struct QuitarReceptor {
 
 } // namespace
 
-int Veko_Transmitir_Modbus(int port, std::span<uint8_t> request, int requestLength,
-                           std::span<uint8_t> reply, int expectedLength, int tcpPort,
-                           const std::string& ip, TramaTcp trama) {
+namespace {
+
+int transmitir(int port, std::span<uint8_t> request, int requestLength, std::span<uint8_t> reply,
+               int expectedLength, int tcpPort, const std::string& ip, EntramadoElegido elegido,
+               double espera) {
     ultima_excepcion = 0;
     const bool serie = es_puerto_serie(port);
-    ultimo = {Desenlace::Correcto, !serie && usa_mbap(trama, tcpPort),
-              serie ? TIEMPO_SERIE : SONDEOS_TCP * INTERVALO_SONDEO};
+    const bool mbap = !serie && entramado_tcp(tcpPort, elegido) == Entramado::Mbap;
+    const int sondeos = espera > 0
+                            ? std::max(1, static_cast<int>(std::ceil(espera / INTERVALO_SONDEO)))
+                            : SONDEOS_TCP;
+    ultimo = {Desenlace::Correcto, mbap,
+              serie ? (espera > 0 ? espera : TIEMPO_SERIE) : sondeos * INTERVALO_SONDEO};
     if (requestLength < 2 || requestLength > MAX_MBAP_LONGITUD ||
         static_cast<size_t>(requestLength) + LONGITUD_CRC > request.size()) {
         anotar(Desenlace::NoEnviado);
@@ -361,18 +363,38 @@ int Veko_Transmitir_Modbus(int port, std::span<uint8_t> request, int requestLeng
             anotar(Desenlace::SinIp);
             return MODBUS_SIN_IP;
         }
-        transporte = ultimo.mbap ? &MBAP : &RTU_TCP;
+        transporte = mbap ? &MBAP : &RTU_TCP;
     }
 
     Intercambio x;
     x.puerto = port;
-    x.entramado = transporte == &MBAP ? Entramado::Mbap : Entramado::Rtu;
+    x.entramado = transporte->entramado;
     x.buffer = request;
     x.peticion = request.first(static_cast<size_t>(requestLength));
     x.respuesta = reply;
     x.esperada = expectedLength;
+    if (espera > 0) {
+        x.espera = espera;
+        x.sondeos = sondeos;
+        x.pausa_tras_silencio = false;
+    }
     const QuitarReceptor quitar;
     return intercambiar(*transporte, x);
+}
+
+} // namespace
+
+int Veko_Transmitir_Modbus(int port, std::span<uint8_t> request, int requestLength,
+                           std::span<uint8_t> reply, int expectedLength, int tcpPort,
+                           const std::string& ip, EntramadoElegido elegido) {
+    return transmitir(port, request, requestLength, reply, expectedLength, tcpPort, ip, elegido, 0);
+}
+
+int Veko_Transmitir_Sondeo(int port, std::span<uint8_t> request, int requestLength,
+                           std::span<uint8_t> reply, int tcpPort, const std::string& ip,
+                           double espera) {
+    return transmitir(port, request, requestLength, reply, 0, tcpPort, ip, var_Entramado_TCP,
+                      espera);
 }
 
 int codigo_excepcion_modbus() {

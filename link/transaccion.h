@@ -3,7 +3,7 @@
 // carried over TCP (any other TCP port).
 #pragma once
 
-#include "link/trama_tcp.h"
+#include "link/entramado_elegido.h"
 
 #include <cstdint>
 #include <span>
@@ -40,14 +40,15 @@ constexpr bool es_puerto_serie(int port) {
 //   holds the request as sent. A request that does not fit, or is shorter
 //   than 2 bytes, gives MODBUS_NO_ENVIADO at once with nothing sent.
 // - `reply` gets the reply from the slave address on (RTU framings: CRC
-//   included, and the two bytes behind it hold the CRC check, 00 00), but
-//   only when it answers the request (MODBUS_CORRECTO) or is its exception
-//   (MODBUS_EXCEPCION); otherwise it is left untouched. A reply that would not
-//   fit (with the 2 check bytes on RTU framings) is MODBUS_RESPUESTA_ERRONEA.
+//   included, and the two bytes behind it, where they fit, hold the CRC
+//   check, 00 00), but only when it answers the request (MODBUS_CORRECTO)
+//   or is its exception (MODBUS_EXCEPCION); otherwise it is left untouched.
+//   A reply that would not fit is MODBUS_RESPUESTA_ERRONEA. A 256-byte
+//   buffer takes the longest reply, a read of 125 registers, on every framing.
 // - `expectedLength` sizes the replies of functions 14 and 20 only; the read
 //   and write replies are checked against the request itself.
-// - `tcpPort`, `ip` and `trama` are used for the TCP link only (es_puerto_serie
-//   false): MBAP frames when usa_mbap(trama, tcpPort), RTU frames otherwise.
+// - `tcpPort`, `ip` and `elegido` are used for the TCP link only
+//   (es_puerto_serie false): the frames are entramado_tcp(tcpPort, elegido)'s.
 // - TCP: bytes that came after the previous exchange ended (a reply given up
 //   on, garbage behind a reply) are read and dropped before the request goes
 //   out, as the serial line's queues are flushed; with an observer installed
@@ -65,14 +66,26 @@ constexpr bool es_puerto_serie(int port) {
 // Every pause goes through Delay.
 int Veko_Transmitir_Modbus(int port, std::span<uint8_t> request, int requestLength,
                            std::span<uint8_t> reply, int expectedLength, int tcpPort,
-                           const std::string& ip, TramaTcp trama = var_Trama_TCP);
+                           const std::string& ip, EntramadoElegido elegido = var_Entramado_TCP);
+
+// One exchange of a scan for devices: as Veko_Transmitir_Modbus, except that
+// the reply is waited for at most `espera` seconds from when the request is
+// handed to the port (serial: for its first bytes, and as long again for its
+// rest; TCP: polls of INTERVALO_SONDEO for as long, at least one), and that
+// when nothing at all came back the pause that ends an exchange is left out:
+// a silent identity then costs only its wait. The pause after a Modbus TCP
+// write stays. An `espera` not above 0 waits as every other exchange does.
+// The frames follow var_Entramado_TCP's choice.
+int Veko_Transmitir_Sondeo(int port, std::span<uint8_t> request, int requestLength,
+                           std::span<uint8_t> reply, int tcpPort, const std::string& ip,
+                           double espera);
 
 // The exception code (1-255) the device's reply carried when the last
 // Veko_Transmitir_Modbus ended in MODBUS_EXCEPCION; 0 after any other
 // outcome, MODBUS_SIN_IP included, which shares its number.
 int codigo_excepcion_modbus();
 
-// What became of the last Veko_Transmitir_Modbus, beyond its result, so that
+// What became of the last Veko_Transmitir_Modbus (or _Sondeo), beyond its result, so that
 // the operator can be told what happened: the results fold several of these
 // into one number.
 enum class Desenlace {
@@ -90,6 +103,6 @@ enum class Desenlace {
 struct UltimoIntercambio {
     Desenlace desenlace = Desenlace::Correcto;
     bool mbap = false;     // the frames were Modbus TCP ones
-    double segundos = 0.0; // the time-out waited for the reply
+    double segundos = 0.0; // the time-out waited for the reply (a scan's own wait)
 };
 UltimoIntercambio ultimo_intercambio();

@@ -1,14 +1,17 @@
 // The contract between platform_io and the serial and TCP module
-// (libplova_io_link, beside the executable). The module holds everything
-// that needs Qt SerialPort and Qt Network, so a program maps those libraries
-// only once it first uses a serial port or a TCP connection; platform_io
-// loads it then (platform/io_link_loader.h) and forwards the calls of
-// rs232.h and tcp.h to it.
+// (libplova_io_link). The module holds everything that needs Qt SerialPort
+// and Qt Network, so a program maps those libraries only once it first uses
+// a serial port or a TCP connection; platform_io loads it then, as it loads
+// every module (module_loader.h), and forwards the calls of rs232.h and
+// tcp.h to its table.
 //
-// Both sides come from one build: the table's version only catches a module
-// left over from another one.
+// Calls go one way, program to module, with one exception: the module's
+// waits must be the program's one wait, and its settings and test seams stay
+// with the program's public operations, so the table's first call hands the
+// module those four functions.
 #pragma once
 
+#include "platform/module_interface.h"
 #include "platform/open_failure.h"
 #include "platform/serial_ports.h"
 #include "platform/tcp.h"
@@ -20,10 +23,9 @@
 
 namespace platform::io_link {
 
-constexpr int kVersion = 3;
-
-// The function of the module that hands out its entry points.
-inline constexpr const char kEntrySymbol[] = "plova_io_link_entries";
+inline constexpr char kInterface[] = "plova.io_link";
+// 4: the serial port list.
+constexpr int kVersion = 4;
 
 // What the module uses of platform_io: the program's one way of waiting, and
 // the settings and test seams that stay with the public operations.
@@ -34,9 +36,12 @@ struct Host {
     unsigned (*tcpPort)(unsigned port);   // the TCP port redirect applied
 };
 
-// The operations of rs232.h and tcp.h, with the same contracts.
+// The module's table: after its header, the operations of rs232.h and
+// tcp.h, with the same contracts.
 struct Entries {
-    int version;
+    modules::Header header; // kInterface, kVersion
+    // Keeps `host` (which outlives the module); called once, before the rest.
+    void (*start)(const Host* host);
     int (*openComConfig)(int port, const std::string& deviceName, long baudRate, int parity,
                          int dataBits, int stopBits);
     int (*closeCom)(int port);
@@ -53,8 +58,5 @@ struct Entries {
     OpenFailure (*lastOpenFailure)();                // as open_failure.h says
     std::vector<SerialPortInfo> (*availablePorts)(); // QSerialPortInfo's list, unsorted
 };
-
-// The module's entry: keeps `host` (which outlives it) and returns its table.
-using EntryFunction = const Entries* (*)(const Host* host);
 
 } // namespace platform::io_link

@@ -1,28 +1,20 @@
-// Loads libplova_io_link from beside the executable the first time a serial
-// port or a TCP connection is used, so that start-up maps neither Qt Network
-// nor Qt SerialPort.
+// The serial and TCP module, loaded by the program's one module loader the
+// first time a serial port or a TCP connection is used, so that start-up
+// maps neither Qt Network nor Qt SerialPort.
 #include "platform/io_link_loader.h"
 
+#include "platform/module_loader.h"
 #include "platform/rs232.h"
 #include "platform/util.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <QLibrary>
-
-#include <cstdio>
-
 namespace {
 
-struct Loaded {
-    bool tried = false;
-    const platform::io_link::Entries* entries = nullptr;
-    std::string reason; // why it could not be loaded
+constexpr platform::modules::Module kModule{
+    PLOVA_IO_LINK_FILE,
+    platform::io_link::kInterface,
+    platform::io_link::kVersion,
+    "serial and TCP module",
 };
-
-Loaded loaded;
-std::string modulePathOverride;
 
 const platform::io_link::Host host{
     platform::waitWithoutInput,
@@ -31,68 +23,28 @@ const platform::io_link::Host host{
     platform::io_link::tcpPort,
 };
 
-// Beside the executable itself: the program-directory seam moves where the
-// resource files are looked for, not where the program was installed.
-QString modulePath() {
-    if (!modulePathOverride.empty()) return QString::fromStdString(modulePathOverride);
-    QString dir = QCoreApplication::instance() != nullptr
-                      ? QCoreApplication::applicationDirPath()
-                      : QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath())
-                            .absolutePath();
-    return QDir(dir).filePath(QStringLiteral(PLOVA_IO_LINK_FILE));
-}
-
-void complain(const QString& reason) {
-    loaded.reason = reason.toStdString();
-    std::fprintf(stderr, "plova: serial ports and TCP connections are unavailable: %s\n",
-                 qPrintable(reason));
-}
-
-const platform::io_link::Entries* load() {
-    const QString path = modulePath();
-    if (!QFileInfo::exists(path)) {
-        complain(path + QStringLiteral(" is missing"));
-        return nullptr;
-    }
-    // Never unloaded: its sockets and ports live as long as the application.
-    QLibrary library(path);
-    if (!library.load()) {
-        complain(library.errorString());
-        return nullptr;
-    }
-    const auto entry = reinterpret_cast<platform::io_link::EntryFunction>(
-        library.resolve(platform::io_link::kEntrySymbol));
-    if (entry == nullptr) {
-        complain(library.errorString());
-        return nullptr;
-    }
-    const platform::io_link::Entries* entries = entry(&host);
-    if (entries == nullptr || entries->version != platform::io_link::kVersion) {
-        complain(library.fileName() + QStringLiteral(" is from another build"));
-        return nullptr;
-    }
-    return entries;
-}
+// The table whose start() has been called.
+const platform::io_link::Entries* started = nullptr;
 
 } // namespace
 
 namespace platform {
 
 const io_link::Entries* ioLink() {
-    if (!loaded.tried) {
-        loaded.tried = true;
-        loaded.entries = load();
+    const auto* table = reinterpret_cast<const io_link::Entries*>(modules::load(kModule));
+    if (table != nullptr && table != started) {
+        table->start(&host);
+        started = table;
     }
-    return loaded.entries;
+    return table;
 }
 
 std::string ioLinkUnavailableReason() {
-    return ioLink() == nullptr ? loaded.reason : std::string();
+    return modules::failure(kModule);
 }
 
 void setIoLinkModulePath(const std::string& path) {
-    modulePathOverride = path;
-    loaded = Loaded{};
+    modules::setPathOverride(kModule, path);
 }
 
 } // namespace platform

@@ -1,15 +1,17 @@
-// The serial and TCP module's one exported function: its table of entry
-// points, which platform_io resolves by name once it has loaded the module.
+// The serial and TCP module's table and its entry (module_interface.h).
 #include "platform/io_link_module.h"
-
-#include <QtGlobal>
 
 namespace {
 
 const platform::io_link::Host* programSide = nullptr;
 
+void start(const platform::io_link::Host* host) {
+    programSide = host;
+}
+
 constexpr platform::io_link::Entries entries{
-    platform::io_link::kVersion,
+    {platform::io_link::kInterface, platform::io_link::kVersion},
+    start,
     platform::io_link_module::openComConfig,
     platform::io_link_module::closeCom,
     platform::io_link_module::comWrt,
@@ -38,9 +40,4 @@ OpenFailure& openFailure() {
 }
 } // namespace platform::io_link_module
 
-extern "C" Q_DECL_EXPORT const platform::io_link::Entries*
-plova_io_link_entries(const platform::io_link::Host* host) {
-    if (host == nullptr) return nullptr;
-    programSide = host;
-    return &entries;
-}
+PLOVA_MODULE_ENTRY(entries)

@@ -4,9 +4,9 @@
 // changes only its own values in what the others left.
 #include "platform/registry.h"
 
-#include "platform/registry_file.h"
 #include "platform/registry_lock.h"
 #include "platform/registry_store.h"
+#include "platform/replace_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -126,12 +126,13 @@ int writeValue(int rootKey, const std::string& keyPath, reg::Value value) {
     if (const int locked = fileLock.acquire(path + QStringLiteral(".lock"), waitMs); locked < 0)
         return locked;
 
-    reg::removeLeftovers(path);
+    platform::removeReplaceLeftovers(path);
     LoadedStore loaded = load(path);
     if (loaded.state == FileState::Bad && !keepAside(path)) return WT_REG_IO;
     loaded.store.set(*key, std::move(value));
 
-    return reg::replaceStoreFile(path, reg::serialize(loaded.store)) ? 0 : WT_REG_IO;
+    std::string reason;
+    return platform::replaceFile(path, reg::serialize(loaded.store), reason) ? 0 : WT_REG_IO;
 }
 
 } // namespace

@@ -1,13 +1,12 @@
-// Strip charts over the chart library, loaded on first use with QLibrary.
+// Strip charts over the chart module, loaded on first use as every module
+// is (module_loader.h).
 #include "platform/strip_chart.h"
 
 #include "platform/charts/strip_chart_api.h"
+#include "platform/module_loader.h"
 #include "platform/ui_internal.h"
 #include "platform/ui_seams.h"
-#include "platform/util.h"
 
-#include <QDir>
-#include <QLibrary>
 #include <QPointer>
 #include <QWidget>
 
@@ -18,77 +17,24 @@ using namespace platform::ui_detail;
 
 namespace {
 
-struct Library {
-    PlovaChartVersion* version = nullptr;
-    PlovaChartNew* create = nullptr;
-    PlovaChartClear* clear = nullptr;
-    PlovaChartAddTrace* addTrace = nullptr;
-    PlovaChartPlot* plot = nullptr;
-    PlovaChartSpan* span = nullptr;
+constexpr platform::modules::Module kModule{
+    PLOVA_CHARTS_FILE,
+    platform::charts::kInterface,
+    platform::charts::kVersion,
+    "chart library",
 };
 
-std::string& libraryOverride() {
-    static std::string path;
-    return path;
-}
+// The table of the chart module that made the charts: a chart exists only
+// once it was loaded, and a module is never unloaded.
+const platform::charts::Interface* chartTable = nullptr;
 
-Library& library() {
-    static Library lib;
-    return lib;
-}
-
-// The file the library was loaded from.
-QString& loadedFrom() {
-    static QString path;
-    return path;
+const platform::charts::Interface& library() {
+    return *chartTable;
 }
 
 std::map<int, QPointer<QWidget>>& charts() {
     static std::map<int, QPointer<QWidget>> all;
     return all;
-}
-
-QString libraryPath() {
-    if (!libraryOverride().empty()) return qs(libraryOverride());
-    std::string dir;
-    GetProjectDir(dir);
-    return QDir(qs(dir)).filePath(QStringLiteral("plova_charts"));
-}
-
-// Loads the library once; a failed load is tried again next time, as is a
-// load after the test seam moved the library. Once loaded it stays: its
-// widgets may outlive any one chart.
-bool load(std::string& error) {
-    Library& lib = library();
-    if (lib.create && loadedFrom() == libraryPath()) return true;
-    QLibrary file(libraryPath());
-    if (!file.load()) {
-        error = ss(file.errorString());
-        return false;
-    }
-    Library found;
-    found.version = reinterpret_cast<PlovaChartVersion*>(file.resolve(PLOVA_CHART_VERSION));
-    found.create = reinterpret_cast<PlovaChartNew*>(file.resolve(PLOVA_CHART_NEW));
-    found.clear = reinterpret_cast<PlovaChartClear*>(file.resolve(PLOVA_CHART_CLEAR));
-    found.addTrace = reinterpret_cast<PlovaChartAddTrace*>(file.resolve(PLOVA_CHART_ADD_TRACE));
-    found.plot = reinterpret_cast<PlovaChartPlot*>(file.resolve(PLOVA_CHART_PLOT));
-    found.span = reinterpret_cast<PlovaChartSpan*>(file.resolve(PLOVA_CHART_SPAN));
-    if (!found.version || !found.create || !found.clear || !found.addTrace || !found.plot ||
-        !found.span) {
-        error = ss(file.fileName()) + ": not the chart library (a function is missing)";
-        file.unload();
-        return false;
-    }
-    // A library of another version would take the calls with other arguments.
-    if (const int version = found.version(); version != PLOVA_CHART_INTERFACE) {
-        error = ss(file.fileName()) + ": a chart library of version " + std::to_string(version) +
-                ", this program needs version " + std::to_string(PLOVA_CHART_INTERFACE);
-        file.unload();
-        return false;
-    }
-    lib = found;
-    loadedFrom() = libraryPath();
-    return true;
 }
 
 // The chart widget as the library knows it, or nullptr when gone.
@@ -105,7 +51,7 @@ void* find(int chart) {
 } // namespace
 
 void platform::setChartLibraryPath(const std::string& path) {
-    libraryOverride() = path;
+    platform::modules::setPathOverride(kModule, path);
 }
 
 int NewStripChart(int panel, const std::string& holder, std::string& error) {
@@ -113,10 +59,13 @@ int NewStripChart(int panel, const std::string& holder, std::string& error) {
     if (!p || !p->window) return UIE_NO_SUCH_PANEL;
     auto* place = p->window->findChild<QWidget*>(qs(holder));
     if (!place) return UIE_NO_SUCH_CONTROL;
-    if (!load(error)) {
-        error = ss(libraryPath()) + ": " + error;
+    const auto* table =
+        reinterpret_cast<const platform::charts::Interface*>(platform::modules::load(kModule));
+    if (table == nullptr) {
+        error = platform::modules::failure(kModule);
         return UIE_CHART_LIBRARY;
     }
+    chartTable = table;
     auto* widget = static_cast<QWidget*>(library().create(place));
     const int handle = newHandle();
     charts()[handle] = widget;

@@ -1,11 +1,11 @@
 // Strip charts: a time chart of several traces, one value axis per unit,
-// drawn by the chart library beside the executable. The library is loaded
-// the first time a chart is made, never at start-up.
+// drawn by the chart module. The module is loaded the first time a chart is
+// made, never at start-up (module_loader.h).
 #pragma once
 
 #include <string>
 
-// Error of NewStripChart when the chart library cannot be loaded.
+// Error of NewStripChart when the chart module cannot be loaded.
 constexpr int UIE_CHART_LIBRARY = -7;
 
 // Puts a new, empty chart into the child widget named `holder` (its

@@ -1,8 +1,9 @@
 #include "platform/text_files.h"
 
+#include "platform/replace_file.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <cstring>
@@ -54,25 +55,10 @@ int ReadTextFile(const std::string& path, long maxBytes, std::string& contents,
 
 int WriteTextFileAtomically(const std::string& path, const std::string& contents,
                             std::string& error) {
-    // Unbuffered, so a full disk fails the write itself: QSaveFile commits a
-    // file cut short when only its final flush fails.
-    QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        error = file.errorString().toStdString();
-        return -1;
-    }
-    const auto size = static_cast<qint64>(contents.size());
-    if (file.write(contents.data(), size) != size || !file.flush() ||
-        file.error() != QFileDevice::NoError) {
-        error = file.errorString().toStdString();
-        file.cancelWriting();
-        return -1;
-    }
-    if (!file.commit()) {
-        error = file.errorString().toStdString();
-        return -1;
-    }
-    return 0;
+    return platform::replaceFile(QString::fromStdString(path), QByteArray::fromStdString(contents),
+                                 error)
+               ? 0
+               : -1;
 }
 
 int ReadFirstLine(const std::string& path, std::string& line, std::string& error) {

@@ -11,8 +11,9 @@
 // in `error`; `contents` is then untouched.
 int ReadTextFile(const std::string& path, long maxBytes, std::string& contents, std::string& error);
 
-// Replaces the file at `path` by `contents` atomically (a temporary file in
-// the same directory, renamed over it once complete): a failure or a crash
+// Replaces the file at `path` by `contents` atomically, as the settings store
+// is replaced (platform/replace_file.h: a temporary file in the same
+// directory, renamed over it once whole on the disk): a failure or a crash
 // midway leaves the old file as it was. Returns 0, or -1 with the reason in `error`.
 int WriteTextFileAtomically(const std::string& path, const std::string& contents,
                             std::string& error);

@@ -47,8 +47,8 @@ void setPopupHandler(PopupHandler handler);
 // way. Tests whose timers do not concern popups set 0.
 void setTickPauseAfterPopup(double seconds);
 
-// Where the strip chart's library is looked for (a path as QLibrary takes
-// it); empty: beside the executable.
+// Loads the chart module from `path` alone at its next use (empty: from the
+// module folders again), and forgets an earlier failure.
 void setChartLibraryPath(const std::string& path);
 
 // Control IDs and widgets of a loaded panel, for tests that look at what the

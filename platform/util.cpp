@@ -15,6 +15,12 @@
 #include <limits>
 #include <thread>
 
+// platform_io's build says where an installed program's data is. A build of a
+// few sources alone (the fuzz targets) has none: its data is beside it.
+#ifndef PLOVA_DATA_DIR
+#define PLOVA_DATA_DIR "."
+#endif
+
 namespace {
 
 std::function<double(double)> delayHook;
@@ -103,11 +109,12 @@ int GetProjectDir(std::string& dir) {
     QString path;
     if (!projectDirOverride.empty()) {
         path = QString::fromStdString(projectDirOverride);
-    } else if (QCoreApplication::instance() != nullptr) {
-        path = QCoreApplication::applicationDirPath();
     } else {
-        path = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-        path = path.isEmpty() ? QDir::currentPath() : QFileInfo(path).absolutePath();
+        // An installed or unpacked package keeps the data in a folder of its
+        // own; the build tree keeps it beside the executable.
+        const QDir program(QString::fromStdString(platform::executableFolder()));
+        const QString data = program.filePath(QStringLiteral(PLOVA_DATA_DIR));
+        path = QFileInfo(data).isDir() ? data : program.absolutePath();
     }
     path = QDir::toNativeSeparators(QDir::cleanPath(path));
     // cleanPath leaves no trailing separator except on a root ("/", "C:/").
@@ -210,6 +217,17 @@ void setDelayHook(std::function<double(double)> hook) {
 
 void setClockSource(std::function<std::tm()> clock) {
     clockSource = std::move(clock);
+}
+
+std::string executableFolder() {
+    QString path;
+    if (QCoreApplication::instance() != nullptr) {
+        path = QCoreApplication::applicationDirPath();
+    } else {
+        path = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+        path = path.isEmpty() ? QDir::currentPath() : QFileInfo(path).absolutePath();
+    }
+    return QDir::cleanPath(path).toStdString();
 }
 
 void setProjectDirOverride(const std::string& dir) {

@@ -11,8 +11,10 @@
 // the operator does runs meanwhile.
 void Delay(double seconds);
 
-// The program directory (where the executable, plova.uir and language.ini
-// are), without a trailing separator. Returns 0.
+// The program's data folder (where plova.uir and language.ini are), without
+// a trailing separator: PLOVA_DATA_DIR relative to the executable's folder
+// (../share/plova) when that folder exists, as in an installed or unpacked
+// package, else the executable's own folder (the build tree). Returns 0.
 int GetProjectDir(std::string& dir);
 
 // 1 when `path` names an existing regular file, 0 otherwise. *size (when
@@ -72,7 +74,10 @@ void setBusyHooks(BusyHooks hooks);
 void setDelayHook(std::function<double(double)> hook);
 // Replaces the PC clock. Empty function: the real local time.
 void setClockSource(std::function<std::tm()> clock);
-// Replaces the program directory. Empty text: the executable's directory.
+// The folder of the running executable (its symbolic links resolved),
+// whatever the test seam below says.
+std::string executableFolder();
+// Replaces the program's data folder. Empty text: as GetProjectDir says.
 void setProjectDirOverride(const std::string& dir);
 
 } // namespace platform

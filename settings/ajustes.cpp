@@ -1,6 +1,7 @@
 #include "settings/ajustes.h"
 
 #include "platform/registry.h"
+#include "platform/util.h"
 
 const char* const NOMBRE_PROGRAMA = "PLOVA JOR v 1.0.0";
 
@@ -21,4 +22,19 @@ void Veko_GEN_Leer_int_REG(const std::string& seccion, const std::string& nombre
 int Veko_GEN_Escribir_int_REG(const std::string& seccion, const std::string& nombre, int valor) {
     return WT_RegWriteULong(WT_KEY_HKLM, ruta_clave(seccion), nombre,
                             static_cast<unsigned int>(valor), 1);
+}
+
+int leer_idioma_elegido(int& numero) {
+    // Longer than any number a language file's sections reach.
+    constexpr int TAM_TEXTO = 300;
+    std::string texto;
+    const int codigo = WT_RegReadString(WT_KEY_HKLM, ruta_clave(SECCION_IDIOMA), VALOR_IDIOMA,
+                                        texto, TAM_TEXTO, nullptr);
+    numero = codigo < 0 ? 0 : platform::scanDecimal(texto);
+    return codigo;
+}
+
+int guardar_idioma_elegido(int numero) {
+    return WT_RegWriteString(WT_KEY_HKLM, ruta_clave(SECCION_IDIOMA), VALOR_IDIOMA,
+                             std::to_string(numero));
 }

@@ -22,3 +22,14 @@ void Veko_GEN_Leer_int_REG(const std::string& seccion, const std::string& nombre
 // value could not be stored (the old one stays): the caller tells the operator.
 [[nodiscard]] int Veko_GEN_Escribir_int_REG(const std::string& seccion, const std::string& nombre,
                                             int valor);
+
+// The language chosen: its section number in the language file (1, 2, ...),
+// kept in Language\Language as its decimal text, "2". Every reader and writer
+// of that text goes through these two.
+// Reads it. Returns the store's code, negative when the value is missing, is
+// no text or cannot be read; on 0, `numero` is the number the text holds (0
+// when it holds none).
+int leer_idioma_elegido(int& numero);
+// Stores `numero`. Returns 0, or the store's negative code when it could not
+// be stored (the old value stays): the caller tells the operator.
+[[nodiscard]] int guardar_idioma_elegido(int numero);

@@ -40,6 +40,7 @@
 // persist while the process runs.
 #include "sim/sim.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <chrono>
@@ -160,6 +161,12 @@ bool DeviceModel::holds(int first, int count) const {
     for (int a = first; a < first + count; ++a)
         if (!regs_.contains(a)) return false;
     return true;
+}
+
+void DeviceModel::addRegisters(int first, int count) {
+    const long long end = std::min(static_cast<long long>(first) + count, 0x10000LL);
+    for (long long a = std::max(first, 0); a < end; ++a)
+        regs_.try_emplace(static_cast<int>(a), 0);
 }
 
 uint16_t DeviceModel::reg(int address) const {

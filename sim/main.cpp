@@ -9,8 +9,10 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <memory>
 #include <optional>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -48,6 +50,38 @@ std::optional<int> number(const QString& text, int lowest, int highest) {
     return v;
 }
 
+// A device of --device ID[:BAUD].
+struct DeviceSpec {
+    int address = 1;
+    int baud = 0;
+};
+
+std::optional<DeviceSpec> deviceSpec(const QString& text) {
+    const QStringList parts = text.split(':');
+    if (parts.size() > 2) return std::nullopt;
+    const auto id = number(parts[0], 1, 247);
+    if (!id) return std::nullopt;
+    DeviceSpec spec{*id, 0};
+    if (parts.size() == 2) {
+        const auto baud = number(parts[1], 1, 1000000);
+        if (!baud) return std::nullopt;
+        spec.baud = *baud;
+    }
+    return spec;
+}
+
+// Registers 0-1 hold the serial number as eight BCD digits.
+void setSerialNumber(sim::DeviceModel& model, long serial) {
+    uint16_t words[2] = {0, 0};
+    for (int digit = 0; digit < 8; ++digit) {
+        const int word = 1 - digit / 4;
+        words[word] = static_cast<uint16_t>(words[word] | ((serial % 10) << (4 * (digit % 4))));
+        serial /= 10;
+    }
+    model.setReg(0, words[0]);
+    model.setReg(1, words[1]);
+}
+
 int usageError(const QString& message) {
     std::fprintf(stderr, "plova-sim: %s (see --help)\n", qPrintable(message));
     return 2;
@@ -79,11 +113,23 @@ int main(int argc, char** argv) {
         "and seasons 864-875 (1 Jan profile 1, 1 Jun profile 2). A new identity written to\n"
         "register 2 is read back, but the device answers at it only after a restart with it.\n"
         "\n"
+        "Several devices on one line: give --device once per device, as ID or ID:BAUD. Each has\n"
+        "registers of its own; the serial numbers count up from 20230417 in the order given.\n"
+        "On the pseudo-terminal a device with a BAUD answers only requests sent while the\n"
+        "program has set the line to that rate (other requests reach it as noise); without\n"
+        "one it answers at any rate. Over TCP every device answers, as behind a gateway. A\n"
+        "request to address 0 is answered by the first device given that hears it.\n"
+        "\n"
         "Examples:\n"
         "  plova-sim --pty /tmp/plova-com1      (map COM 1 to /tmp/plova-com1 in the program)\n"
-        "  plova-sim --rtu-tcp 5020 --log");
+        "  plova-sim --rtu-tcp 5020 --log\n"
+        "  plova-sim --pty /tmp/plova-com1 --device 5:9600 --device 17:2400 --device 30:9600");
     parser.addHelpOption();
     const QCommandLineOption address("address", "Slave address, 1-255 (default 1).", "N", "1");
+    const QCommandLineOption baud("baud", "Answer only at this line rate (default: any).", "BAUD");
+    const QCommandLineOption device(
+        "device", "A device on the line: address 1-247, and the rate it answers at. Repeatable.",
+        "ID[:BAUD]");
     const QCommandLineOption pty("pty", "Serve RTU on a pseudo-terminal linked at LINKPATH.",
                                  "LINKPATH");
     const QCommandLineOption tcp("tcp", "Serve Modbus TCP (MBAP) on PORT.", "PORT");
@@ -91,13 +137,31 @@ int main(int argc, char** argv) {
     const QCommandLineOption host("host", "Address to listen on (default 127.0.0.1).", "ADDR",
                                   "127.0.0.1");
     const QCommandLineOption log("log", "Log every frame in hex on stderr.");
-    parser.addOptions({address, pty, tcp, rtuTcp, host, log});
+    parser.addOptions({address, baud, device, pty, tcp, rtuTcp, host, log});
     parser.process(app);
     if (!parser.positionalArguments().isEmpty())
         return usageError("unexpected argument " + parser.positionalArguments().first());
 
-    const auto id = number(parser.value(address), 1, 255);
-    if (!id) return usageError("--address needs a number from 1 to 255");
+    std::vector<DeviceSpec> specs;
+    for (const QString& text : parser.values(device)) {
+        const auto spec = deviceSpec(text);
+        if (!spec)
+            return usageError("--device needs ID or ID:BAUD, ID from 1 to 247, BAUD above 0");
+        specs.push_back(*spec);
+    }
+    if (!specs.empty() && (parser.isSet(address) || parser.isSet(baud)))
+        return usageError("--device replaces --address and --baud: give one or the other");
+    if (specs.empty()) {
+        const auto id = number(parser.value(address), 1, 255);
+        if (!id) return usageError("--address needs a number from 1 to 255");
+        DeviceSpec spec{*id, 0};
+        if (parser.isSet(baud)) {
+            const auto rate = number(parser.value(baud), 1, 1000000);
+            if (!rate) return usageError("--baud needs a rate above 0");
+            spec.baud = *rate;
+        }
+        specs.push_back(spec);
+    }
     std::optional<int> tcpPort, rtuPort;
     if (parser.isSet(tcp) && !(tcpPort = number(parser.value(tcp), 0, 65535)))
         return usageError("--tcp needs a port from 0 to 65535");
@@ -107,9 +171,18 @@ int main(int argc, char** argv) {
         return usageError("give at least one of --pty, --tcp, --rtu-tcp");
     if (!quitOnSignals(app)) return usageError("cannot watch for signals");
 
-    sim::DeviceModel model;
-    sim::Slave slave(model, static_cast<uint8_t>(*id));
-    sim::Server server(slave);
+    std::vector<std::unique_ptr<sim::DeviceModel>> models;
+    std::vector<std::unique_ptr<sim::Slave>> slaves;
+    for (const DeviceSpec& spec : specs) {
+        models.push_back(std::make_unique<sim::DeviceModel>());
+        if (models.size() > 1) setSerialNumber(*models.back(), 20230417L + models.size() - 1);
+        slaves.push_back(
+            std::make_unique<sim::Slave>(*models.back(), static_cast<uint8_t>(spec.address)));
+        slaves.back()->setBaud(spec.baud);
+    }
+    sim::Server server(*slaves.front());
+    for (std::size_t k = 1; k < slaves.size(); ++k)
+        server.addSlave(*slaves[k]);
     server.setLogging(parser.isSet(log));
     const std::string where = parser.value(host).toStdString();
 

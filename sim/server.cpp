@@ -19,6 +19,7 @@
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
+#include <utility>
 
 namespace sim {
 
@@ -41,7 +42,22 @@ struct Link {
     QObject* context; // timers for late replies die with it
     std::function<void(const Bytes&)> send;
     std::function<void()> close; // empty where the link cannot be closed (serial line)
+    int baud = 0;                // the serial line's rate as the program set it; 0 on TCP
 };
+
+// The rate a terminal is set to, in baud; 0 when it is none of the usual ones.
+int lineBaud(int fd) {
+    termios tio{};
+    if (::tcgetattr(fd, &tio) != 0) return 0;
+    static const std::pair<speed_t, int> kRates[] = {
+        {B300, 300},     {B600, 600},       {B1200, 1200},    {B2400, 2400},
+        {B4800, 4800},   {B9600, 9600},     {B19200, 19200},  {B38400, 38400},
+        {B57600, 57600}, {B115200, 115200}, {B230400, 230400}};
+    const speed_t speed = ::cfgetospeed(&tio);
+    for (const auto& [code, baud] : kRates)
+        if (code == speed) return baud;
+    return 0;
+}
 
 // A part of a reply that is to go out later, counted from when it is
 // scheduled until it has gone out or its timer died with its connection.
@@ -209,7 +225,7 @@ void Server::Impl::takeFrame(const Link& link, const Bytes& frame) {
     } else {
         pdu = pdu.first(pdu.size() - 2);
     }
-    Slave* found = owner.slaveFor(pdu);
+    Slave* found = owner.slaveFor(pdu, link.baud);
     if (!found) return;
     Slave& slave = *found;
 
@@ -316,11 +332,9 @@ void Server::Impl::readPty(Pty& pty) {
     framing::takeRtuRequests(pty.stream, frames, dropped);
     if (!dropped.empty()) log("dropped", "serial", dropped);
     Pty* target = &pty;
-    const Link link{Framing::Rtu,
-                    "serial",
-                    &owner,
-                    [this, target](const Bytes& bytes) { writePty(*target, bytes); },
-                    {}};
+    const Link link{Framing::Rtu, "serial",
+                    &owner,       [this, target](const Bytes& bytes) { writePty(*target, bytes); },
+                    {},           lineBaud(pty.slave)};
     for (const Bytes& frame : frames)
         takeFrame(link, frame);
 }
@@ -367,13 +381,15 @@ void Server::addSlave(Slave& slave) {
     others_.push_back(&slave);
 }
 
-Slave* Server::slaveFor(std::span<const uint8_t> pdu) const {
+Slave* Server::slaveFor(std::span<const uint8_t> pdu, int lineBaud) const {
     if (pdu.size() < 2) return nullptr;
-    // A broadcast is answered by the first device alone, as it always was.
-    if (pdu[0] == 0) return slave_.accepts(pdu) ? &slave_ : nullptr;
-    if (pdu[0] == slave_.address()) return &slave_;
+    // A broadcast is answered by the first device that hears it alone.
+    const auto answers = [&](Slave* s) {
+        return s->hears(lineBaud) && (pdu[0] == 0 || pdu[0] == s->address());
+    };
+    if (answers(&slave_)) return &slave_;
     for (Slave* other : others_)
-        if (pdu[0] == other->address()) return other;
+        if (answers(other)) return other;
     return nullptr;
 }
 

@@ -46,6 +46,10 @@ class DeviceModel {
     // device clock keeps its present reading and runs on with the new source.
     void setTimeSource(std::function<QDateTime()> now);
 
+    // Adds the registers [first, first + count) the map lacks, holding 0
+    // (tests of long reads: no block of the map holds 125 registers).
+    void addRegisters(int first, int count);
+
   private:
     void put(int address, uint16_t value);
     void takeClockSetting();
@@ -88,6 +92,16 @@ class Slave {
     uint8_t address() const { return address_; }
     void setAddress(uint8_t address); // also sets register 2
 
+    // The baud rate the device listens at on a serial line: it answers only
+    // requests sent at that rate (a request at another rate reaches it as
+    // noise). 0, the default, answers at any rate. TCP has no line rate:
+    // there every device answers, as behind a gateway.
+    int baud() const { return baud_; }
+    void setBaud(int baud) { baud_ = baud; }
+    // True when a request that came at `lineBaud` (0: no line rate) reaches
+    // this device.
+    bool hears(int lineBaud) const { return baud_ == 0 || lineBaud == 0 || lineBaud == baud_; }
+
     // True when `request` (address, function, data) is for this device: its
     // address or address 0.
     bool accepts(std::span<const uint8_t> request) const;
@@ -110,6 +124,7 @@ class Slave {
   private:
     DeviceModel& model_;
     uint8_t address_;
+    int baud_ = 0;
     Fault fault_ = Fault::None;
     int faultTimes_ = 0;
     int faultDelayMs_ = 300;
@@ -118,7 +133,10 @@ class Slave {
 // Serves one Slave on any number of transports at once, and any further
 // slaves added, as devices sharing one RS-485 bus or one TCP gateway: each
 // answers only requests to its own address (a broadcast, address 0, only the
-// first slave answers).
+// first slave that hears it answers). On a pseudo-terminal the line's rate is
+// the one the program set on its side (read with tcgetattr when a request is
+// taken), and only the slaves listening at that rate hear the request
+// (Slave::baud); over TCP every slave hears every request.
 //
 // RTU requests (RTU over TCP and the pseudo-terminal) are found in the byte
 // stream by the length their function code implies and their CRC: requests
@@ -171,8 +189,9 @@ class Server : public QObject {
   private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
-    // The slave that answers `pdu` (address, function, ...), or nullptr.
-    Slave* slaveFor(std::span<const uint8_t> pdu) const;
+    // The slave that answers `pdu` (address, function, ...) sent at
+    // `lineBaud` (0: over TCP), or nullptr.
+    Slave* slaveFor(std::span<const uint8_t> pdu, int lineBaud) const;
 
     Slave& slave_;
     std::vector<Slave*> others_;

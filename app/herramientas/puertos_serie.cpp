@@ -1,8 +1,8 @@
 #include "app/herramientas/puertos_serie.h"
 
-#include "app/anillo_puertos.h"
-#include "app/arranque.h"
-#include "app/globales.h"
+#include "app/nucleo/anillo_puertos.h"
+#include "app/nucleo/arranque.h"
+#include "app/nucleo/globales.h"
 #include "app/plova.h"
 #include "i18n/idioma.h"
 #include "i18n/textos.h"

@@ -1,5 +1,5 @@
 // The chart library: a time chart of several traces over Qt Charts, one
-// value axis per unit, behind the C interface of strip_chart_api.h.
+// value axis per unit, behind the interface of strip_chart_api.h.
 #include "platform/charts/strip_chart_api.h"
 
 #include "platform/charts/axis_scale.h"
@@ -173,16 +173,12 @@ class StripChart : public QChartView {
     int intervals_ = 2;
 };
 
-// The chart travels as the QWidget* plova_chart_new returned.
+// The chart travels as the QWidget* create() returned.
 StripChart* chartOf(void* chart) {
     return static_cast<StripChart*>(static_cast<QWidget*>(chart));
 }
 
-} // namespace
-
-extern "C" {
-
-Q_DECL_EXPORT void* plova_chart_new(void* parent) {
+void* create(void* parent) {
     auto* holder = static_cast<QWidget*>(parent);
     auto* chart = new StripChart(holder);
     if (holder) {
@@ -196,26 +192,21 @@ Q_DECL_EXPORT void* plova_chart_new(void* parent) {
     return static_cast<QWidget*>(chart);
 }
 
-Q_DECL_EXPORT void plova_chart_clear(void* chart) {
-    chartOf(chart)->clear();
-}
+constexpr platform::charts::Interface table{
+    {platform::charts::kInterface, platform::charts::kVersion},
+    create,
+    [](void* chart) { chartOf(chart)->clear(); },
+    [](void* chart, const char* name, const char* unit, int rgb, double leastSpan,
+       double leastShare) {
+        return chartOf(chart)->addTrace(QString::fromUtf8(name), QString::fromUtf8(unit), rgb,
+                                        {leastSpan, leastShare});
+    },
+    [](void* chart, int trace, double msecs, double value) {
+        chartOf(chart)->plot(trace, msecs, value);
+    },
+    [](void* chart, double fromMsecs, double toMsecs) { chartOf(chart)->span(fromMsecs, toMsecs); },
+};
 
-Q_DECL_EXPORT int plova_chart_version() {
-    return PLOVA_CHART_INTERFACE;
-}
+} // namespace
 
-Q_DECL_EXPORT int plova_chart_add_trace(void* chart, const char* name, const char* unit, int rgb,
-                                        double leastSpan, double leastShare) {
-    return chartOf(chart)->addTrace(QString::fromUtf8(name), QString::fromUtf8(unit), rgb,
-                                    {leastSpan, leastShare});
-}
-
-Q_DECL_EXPORT void plova_chart_plot(void* chart, int trace, double msecs, double value) {
-    chartOf(chart)->plot(trace, msecs, value);
-}
-
-Q_DECL_EXPORT void plova_chart_span(void* chart, double fromMsecs, double toMsecs) {
-    chartOf(chart)->span(fromMsecs, toMsecs);
-}
-
-} // extern "C"
+PLOVA_MODULE_ENTRY(table)

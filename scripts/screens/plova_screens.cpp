@@ -1,10 +1,11 @@
 // Drives the program's start-up and panels against an in-process simulated
 // device and saves each panel as a PNG into the folder given as argument.
-#include "app/calendario_tarifa.h"
 #include "app/callbacks.h"
-#include "app/globales.h"
+#include "app/herramientas/buscar_equipos.h"
+#include "app/herramientas/monitor.h"
 #include "app/herramientas/puertos_serie.h"
-#include "app/monitor.h"
+#include "app/nucleo/globales.h"
+#include "app/paneles/calendario.h"
 #include "app/plova.h"
 #include "platform/registry.h"
 #include "platform/rs232.h"
@@ -156,6 +157,19 @@ void walkThroughPanels() {
     commit(panel_puertos, PORTS_CLOSE);
 
     commit(panel_principal, MAIN_LINK);
+
+    // Find devices: the same bus scanned at 9600 baud.
+    CallMenuCallback(menu, MENUBAR_TOOLS_FIND);
+    for (int rate : {FIND_BAUD_4800, FIND_BAUD_2400, FIND_BAUD_1200})
+        SetCtrlVal(panel_busqueda, rate, 0);
+    SetCtrlVal(panel_busqueda, FIND_LAST, 10);
+    commit(panel_busqueda, FIND_SCAN);
+    // The list shows what it was given in batches, a tenth of a second apart.
+    QEventLoop batch;
+    QTimer::singleShot(250, &batch, &QEventLoop::quit);
+    batch.exec();
+    shot(panel_busqueda, "find");
+    commit(panel_busqueda, FIND_CLOSE);
     QuitUserInterface(0);
 }
 
@@ -180,6 +194,7 @@ int main(int argc, char** argv) {
     // A second device on the same line, for the send to several devices.
     sim::DeviceModel model5;
     sim::Slave slave5(model5, 5);
+    model5.setReg(1, 0x0418); // a serial number of its own
     server.addSlave(slave5);
     const std::string com1 = server.openPty();
     if (com1.empty()) {

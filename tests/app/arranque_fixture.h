@@ -5,8 +5,8 @@
 #pragma once
 
 #include "app/callbacks.h"
-#include "app/enlace.h"
-#include "app/globales.h"
+#include "app/nucleo/enlace.h"
+#include "app/nucleo/globales.h"
 #include "app/plova.h"
 #include "i18n/idioma.h"
 #include "i18n/textos.h"

@@ -4,7 +4,7 @@
 // here must be so named, or the other value would go unchecked.
 #pragma once
 
-#include "app/globales.h"
+#include "app/nucleo/globales.h"
 
 #include <gtest/gtest.h>
 #include <string>

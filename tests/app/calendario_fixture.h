@@ -5,10 +5,11 @@
 
 #include "tarifa_fixture.h"
 
-#include "app/calendario_tarifa.h"
+#include "app/paneles/calendario.h"
 #include "device/calendario.h"
 #include "i18n/textos.h"
 #include "platform/text_files.h"
+#include "tests/common/calendario_muestra.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -80,17 +81,7 @@ class CalendarFixture : public TariffFixture {
     }
 
     // A calendar with something in every kind of block.
-    static Calendario sample() {
-        Calendario c;
-        c.perfiles[0] = {{6, 0, 1}, {8, 30, 2}, {22, 0, 3}};
-        c.perfiles[1] = {{0, 0, 4}, {12, 15, 1}};
-        c.perfiles[6] = {{7, 0, 2}};
-        c.perfiles[7] = {{0, 0, 1}, {1, 1, 2}, {2, 2, 3}, {3, 3, 4},
-                         {4, 4, 1}, {5, 5, 2}, {6, 6, 3}, {23, 59, 4}};
-        c.temporadas = {{3, 1, 2}, {10, 1, 1}, {12, 24, 8}};
-        c.finde = 7;
-        return c;
-    }
+    static Calendario sample() { return calendario_muestra(); }
 };
 
 } // namespace plova_test

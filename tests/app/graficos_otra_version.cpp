@@ -1,20 +1,18 @@
-// A chart library built for an older version of its interface: the same
-// functions, which the program must not call with its own arguments.
-#include <QtGlobal>
+// A chart module built for an older version of its interface: the same
+// table, which the program must not call with its own arguments.
+#include "platform/charts/strip_chart_api.h"
 
-extern "C" {
+namespace {
 
-Q_DECL_EXPORT int plova_chart_version() {
-    return 1;
-}
-Q_DECL_EXPORT void* plova_chart_new(void*) {
-    return nullptr;
-}
-Q_DECL_EXPORT void plova_chart_clear(void*) {}
-Q_DECL_EXPORT int plova_chart_add_trace(void*, const char*, const char*) {
-    return 0;
-}
-Q_DECL_EXPORT void plova_chart_plot(void*, int, double, double) {}
-Q_DECL_EXPORT void plova_chart_span(void*, double, double) {}
+constexpr platform::charts::Interface table{
+    {platform::charts::kInterface, 1},
+    [](void*) -> void* { return nullptr; },
+    [](void*) {},
+    [](void*, const char*, const char*, int, double, double) { return 0; },
+    [](void*, int, double, double) {},
+    [](void*, double, double) {},
+};
 
-} // extern "C"
+} // namespace
+
+PLOVA_MODULE_ENTRY(table)

@@ -4,7 +4,7 @@
 
 #include "app_fixture.h"
 
-#include "app/tarifa.h"
+#include "app/paneles/tarifa.h"
 
 #include <array>
 #include <cstdint>

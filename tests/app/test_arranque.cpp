@@ -1,5 +1,6 @@
 // The program from its entry point: start-up, identity prompt, main panel,
 // exit question and information popup.
+#include "plova_version.h"
 #include "tests/app/arranque_fixture.h"
 #include "tests/app/boton_tarifa.h"
 #include "tests/common/child_process.h"
@@ -475,11 +476,13 @@ TEST_F(Arranque, InformationPopupComesAndGoes) {
     guardar_idioma("1");
     int info = 0;
     bool visible = false, discarded = false;
+    std::string version;
     guion.luego([&] {
         EXPECT_EQ(CallMenuCallback(menu, MENUBAR_INFO), 0);
         info = panel_informacion;
         QWidget* w = platform::panelWidget(info);
         visible = w && w->isVisible();
+        GetCtrlVal(info, INFO_VERSION, version);
     });
     guion.luego([&] {
         EXPECT_EQ(CallCtrlCallback(info, INFO_EXIT, EVENT_COMMIT, 0, 0, nullptr), 0);
@@ -489,6 +492,7 @@ TEST_F(Arranque, InformationPopupComesAndGoes) {
     EXPECT_EQ(arrancar(), 0);
     EXPECT_GT(info, 0);
     EXPECT_TRUE(visible);
+    EXPECT_EQ(version, "v " PLOVA_VERSION); // the project's one version
     EXPECT_TRUE(discarded);
 }
 

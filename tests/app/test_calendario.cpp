@@ -255,46 +255,17 @@ TEST_F(CalendarTest, ACalendarThatCannotBeKeptNamesItsPlaceBothWays) {
     EXPECT_EQ(popups[0].message, t(TXT_ERR_FECHA) + ": seasons[0].start (Season 1)");
 }
 
-// One bad field per file, each refused with its place; the panel keeps the
-// calendar it had.
+// A bad file is refused with the place of its first bad field, as the
+// operator reads it; the panel keeps the calendar it had. One file per cause
+// and per way of naming a place: the reader's own table of bad files is in
+// tests/device.
 TEST_F(CalendarTest, BadFilesAreRefusedWithThePlaceOfTheFirstBadField) {
     const QJsonObject good =
         QJsonDocument::fromJson(QByteArray::fromStdString(calendario_a_json(sample()))).object();
-    using Edit = std::function<void(QJsonObject&)>;
-    // Changes `key` of band k of profile p (p, k from 0).
-    const auto band = [](int p, int k, const char* key, QJsonValue v) {
-        return Edit([=](QJsonObject& root) {
-            QJsonArray ps = root["profiles"].toArray();
-            QJsonObject po = ps[p].toObject();
-            QJsonArray bs = po["bands"].toArray();
-            QJsonObject b = bs[k].toObject();
-            if (v.isUndefined())
-                b.remove(key);
-            else
-                b[key] = v;
-            bs[k] = b;
-            po["bands"] = bs;
-            ps[p] = po;
-            root["profiles"] = ps;
-        });
-    };
-    const auto season = [](int k, const char* key, QJsonValue v) {
-        return Edit([=](QJsonObject& root) {
-            QJsonArray ss = root["seasons"].toArray();
-            QJsonObject s = ss[k].toObject();
-            s[key] = v;
-            ss[k] = s;
-            root["seasons"] = ss;
-        });
-    };
-    const auto top = [](const char* key, QJsonValue v) {
-        return Edit([=](QJsonObject& root) {
-            if (v.isUndefined())
-                root.remove(key);
-            else
-                root[key] = v;
-        });
-    };
+    using Edit = CambioFichero;
+    const auto band = cambiar_tramo;
+    const auto season = cambiar_temporada;
+    const auto top = cambiar_arriba;
     // The place is named as the file counts (from 0) and, where the panel
     // shows a number, as the panel counts (from 1).
     const struct {
@@ -309,16 +280,6 @@ TEST_F(CalendarTest, BadFilesAreRefusedWithThePlaceOfTheFirstBadField) {
         {"version as text", top("version", "1"), TXT_ERR_TIPO, "version", ""},
         {"no weekend", top("weekend", QJsonValue::Undefined), TXT_ERR_FALTA, "weekend", ""},
         {"misspelt key", top("weekends", 3), TXT_ERR_DESCONOCIDO, "weekends", ""},
-        {"a key that looks like a place", top("profiles[9]", 3), TXT_ERR_DESCONOCIDO, "profiles[9]",
-         ""},
-        {"weekend 9", top("weekend", 9), TXT_ERR_RANGO, "weekend", ""},
-        {"seven profiles",
-         [](QJsonObject& root) {
-             QJsonArray ps = root["profiles"].toArray();
-             ps.removeLast();
-             root["profiles"] = ps;
-         },
-         TXT_ERR_CANTIDAD, "profiles", ""},
         {"profiles out of order",
          [](QJsonObject& root) {
              QJsonArray ps = root["profiles"].toArray();
@@ -341,29 +302,7 @@ TEST_F(CalendarTest, BadFilesAreRefusedWithThePlaceOfTheFirstBadField) {
          TXT_ERR_CANTIDAD, "profiles[7].bands", "Day profile 8"},
         {"hour 24", band(1, 1, "start", "24:00"), TXT_ERR_HORA, "profiles[1].bands[1].start",
          "Day profile 2, band 2"},
-        {"minute 60", band(0, 2, "start", "22:60"), TXT_ERR_HORA, "profiles[0].bands[2].start",
-         "Day profile 1, band 3"},
-        {"one-digit hour", band(0, 0, "start", "6:00"), TXT_ERR_HORA, "profiles[0].bands[0].start",
-         "Day profile 1, band 1"},
-        {"time as number", band(0, 0, "start", 600), TXT_ERR_TIPO, "profiles[0].bands[0].start",
-         "Day profile 1, band 1"},
-        {"tariff 0", band(6, 0, "tariff", 0), TXT_ERR_RANGO, "profiles[6].bands[0].tariff",
-         "Day profile 7, band 1"},
-        {"tariff 5", band(7, 7, "tariff", 5), TXT_ERR_RANGO, "profiles[7].bands[7].tariff",
-         "Day profile 8, band 8"},
-        {"tariff 1.5", band(0, 1, "tariff", 1.5), TXT_ERR_TIPO, "profiles[0].bands[1].tariff",
-         "Day profile 1, band 2"},
-        {"no tariff", band(0, 1, "tariff", QJsonValue::Undefined), TXT_ERR_FALTA,
-         "profiles[0].bands[1].tariff", "Day profile 1, band 2"},
-        {"band with an end", band(1, 0, "end", "08:00"), TXT_ERR_DESCONOCIDO,
-         "profiles[1].bands[0].end", "Day profile 2, band 1"},
         {"31 April", season(1, "start", "31/04"), TXT_ERR_FECHA, "seasons[1].start", "Season 2"},
-        {"month 13", season(0, "start", "01/13"), TXT_ERR_FECHA, "seasons[0].start", "Season 1"},
-        {"date with dashes", season(0, "start", "01-03"), TXT_ERR_FECHA, "seasons[0].start",
-         "Season 1"},
-        {"season profile 9", season(2, "profile", 9), TXT_ERR_RANGO, "seasons[2].profile",
-         "Season 3"},
-        {"seasons not a list", top("seasons", QJsonObject{}), TXT_ERR_TIPO, "seasons", ""},
     };
     // The panel holds another calendar, from the device.
     Calendario shown;

@@ -1,5 +1,5 @@
 // The link controls of the main panel, against the simulated device.
-#include "app/enlace.h"
+#include "app/nucleo/enlace.h"
 #include "tests/app/app_fixture.h"
 #include "tests/common/child_process.h"
 #include "tests/common/par_pty.h"

@@ -3,7 +3,7 @@
 // real failure, its first line as it always was.
 #include "tests/app/app_fixture.h"
 
-#include "app/fallo_intercambio.h"
+#include "app/nucleo/fallo_intercambio.h"
 #include "i18n/textos.h"
 
 namespace plova_test {

@@ -8,14 +8,15 @@
 // Qt's QWidget is declared before the platform seams name it.
 #include <QWidget>
 
-#include "app/arranque.h"
-#include "app/monitor.h"
+#include "app/herramientas/monitor.h"
+#include "app/nucleo/arranque.h"
 #include "device/comandos_plova.h"
 #include "link/descripcion.h"
 #include "link/modbus.h"
 #include "link/observador.h"
 #include "tests/app/app_fixture.h"
 #include "tests/common/espera.h"
+#include "tests/common/tramas.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -40,10 +41,7 @@ using plova_test::AppFixture;
 using plova_test::esperar;
 
 std::string hex_con_crc(std::vector<uint8_t> b) {
-    const uint16_t crc = crc16_modbus(b);
-    b.push_back(static_cast<uint8_t>(crc & 0xFF));
-    b.push_back(static_cast<uint8_t>(crc >> 8));
-    return hex_trama(b);
+    return plova_test::hex(plova_test::con_crc(std::move(b)));
 }
 
 class MonitorTest : public AppFixture {
@@ -388,11 +386,9 @@ TEST_F(MonitorTest, PauseClearFilterAndSave) {
     answers.push_back({1, imposible});
     commit(panel_monitor, MONITOR_SAVE);
     ASSERT_EQ(popups.size(), 4u);
-    EXPECT_EQ(popups[3].title, "Error");
-    EXPECT_TRUE(popups[3].message.starts_with("The file could not be saved:\n" + imposible + "\n"))
-        << popups[3].message;
-    EXPECT_GT(popups[3].message.size(),
-              ("The file could not be saved:\n" + imposible + "\n").size());
+    EXPECT_EQ(popups[3].title, "The file cannot be written");
+    EXPECT_TRUE(popups[3].message.starts_with(imposible + "\n")) << popups[3].message;
+    EXPECT_GT(popups[3].message.size(), (imposible + "\n").size());
 
     // Clear empties the list and what is kept.
     elegir(MONITOR_DIRECTION, 0);

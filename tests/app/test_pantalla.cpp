@@ -2,6 +2,7 @@
 // stderr and ends with status -1 (255), touching no settings, instead of
 // aborting inside Qt.
 #include "platform/util.h"
+#include "plova_version.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -57,6 +58,28 @@ TEST(SinPantalla, TheProgramSaysWhyAndEndsWithMinusOne) {
         EXPECT_TRUE(dicho.contains(c.dice)) << dicho.toStdString();
         EXPECT_TRUE(QDir(config.path()).isEmpty()) << "settings were written";
     }
+}
+
+// --version needs no display and touches no settings: what a packaging
+// script or a technician asks an installed program.
+TEST(SinPantalla, VersionIsTheProjectsAndNeedsNoDisplay) {
+    std::string dir;
+    GetProjectDir(dir);
+    QTemporaryDir config;
+    ASSERT_TRUE(config.isValid());
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
+        entorno.remove(v);
+    entorno.insert("XDG_CONFIG_HOME", config.path());
+    QProcess plova;
+    plova.setProcessEnvironment(entorno);
+    plova.start(QDir(QString::fromStdString(dir)).filePath("plova"), {"--version"});
+    ASSERT_TRUE(plova.waitForFinished(20000)) << "still running";
+    EXPECT_EQ(plova.exitStatus(), QProcess::NormalExit) << "it crashed";
+    EXPECT_EQ(plova.exitCode(), 0);
+    EXPECT_EQ(plova.readAllStandardOutput().toStdString(), "plova " PLOVA_VERSION "\n");
+    EXPECT_EQ(plova.readAllStandardError().toStdString(), "");
+    EXPECT_TRUE(QDir(config.path()).isEmpty()) << "settings were written";
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 // simulated device, checked on the device's registers and on the panel.
 #include "tarifa_fixture.h"
 
-#include "app/calendario_tarifa.h"
+#include "app/paneles/calendario.h"
 
 #include <functional>
 #include <string>

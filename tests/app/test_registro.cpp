@@ -7,7 +7,7 @@
 
 #include "tests/app/app_fixture.h"
 
-#include "app/registro.h"
+#include "app/herramientas/registro.h"
 
 #include "i18n/textos.h"
 #include "tests/common/limite_ficheros.h"

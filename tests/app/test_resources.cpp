@@ -56,6 +56,7 @@ const Addressed kControls[] = {
     CTRL(MAIN, MAIN_RECENT, "elegir_reciente"),
 
     CTRL(INFO, INFO_EXIT, "salida_informacion"),
+    CTRL(INFO, INFO_VERSION, ""),
 
     CTRL(CONFIG, CONFIG_ID, ""),
     CTRL(CONFIG, CONFIG_PC_HOUR, ""),
@@ -213,12 +214,30 @@ const Addressed kControls[] = {
     CTRL(TREND, TREND_REG_324, "tendencia_elegir"),
     CTRL(TREND, TREND_REG_336, "tendencia_elegir"),
     CTRL(TREND, TREND_REG_348, "tendencia_elegir"),
+    CTRL(FIND, FIND_BAUD_9600, ""),
+    CTRL(FIND, FIND_BAUD_4800, ""),
+    CTRL(FIND, FIND_BAUD_2400, ""),
+    CTRL(FIND, FIND_BAUD_1200, ""),
+    CTRL(FIND, FIND_FIRST, ""),
+    CTRL(FIND, FIND_LAST, ""),
+    CTRL(FIND, FIND_MARGIN, ""),
+    CTRL(FIND, FIND_ONE, "buscar_uno"),
+    CTRL(FIND, FIND_SCAN, "buscar_bus"),
+    CTRL(FIND, FIND_CANCEL, "buscar_cancelar"),
+    CTRL(FIND, FIND_STATE, ""),
+    CTRL(FIND, FIND_BAR, ""),
+    CTRL(FIND, FIND_LIST, ""),
+    CTRL(FIND, FIND_CHOICE, ""),
+    CTRL(FIND, FIND_USE, "buscar_usar"),
+    CTRL(FIND, FIND_SAVE_CSV, "buscar_guardar_csv"),
+    CTRL(FIND, FIND_CLOSE, "buscar_cerrar"),
+    CTRL(FIND, FIND_BAUD_TITLE, ""),
 };
 
 #undef CTRL
 
-const int kPanels[] = {CONFIG,   INFO,    MEASURE, MAIN,    TARIFF,
-                       PROGRESS, RESULTS, TREND,   MONITOR, PORTS};
+const int kPanels[] = {CONFIG,  INFO,  MEASURE, MAIN, TARIFF, PROGRESS,
+                       RESULTS, TREND, MONITOR, FIND, PORTS};
 
 // The numbers the program's panels, menus and controls are known by, written
 // out: a constant or a ctrlId that drifts from them fails here, whatever the
@@ -240,7 +259,6 @@ const Numero kRecursos[] = {
     NUM(MAIN, 4),
     NUM(TARIFF, 5),
     NUM(MONITOR, 9),
-    NUM(PORTS, 11),
     NUM(PROGRESS, 6),
     NUM(RESULTS, 7),
     NUM(TREND, 8),
@@ -251,7 +269,10 @@ const Numero kRecursos[] = {
     NUM(MENUBAR_INFO, 5),
     NUM(MENUBAR_TOOLS, 10),
     NUM(MENUBAR_TOOLS_MONITOR, 11),
-    NUM(MENUBAR_TOOLS_PORTS, 13),
+    NUM(FIND, 11),
+    NUM(PORTS, 12),
+    NUM(MENUBAR_TOOLS_PORTS, 12),
+    NUM(MENUBAR_TOOLS_FIND, 13),
 };
 // Controls by panel resource number.
 const std::pair<int, Numero> kNumeros[] = {
@@ -267,6 +288,7 @@ const std::pair<int, Numero> kNumeros[] = {
     {4, NUM(MAIN_STATE, 12)},
     {4, NUM(MAIN_FRAMING, 14)},
     {4, NUM(MAIN_RECENT, 15)},
+    {2, NUM(INFO_VERSION, 3)},
     {1, NUM(CONFIG_ID, 3)},
     {1, NUM(CONFIG_PC_HOUR, 4)},
     {1, NUM(CONFIG_PC_MINUTE, 5)},
@@ -321,13 +343,31 @@ const std::pair<int, Numero> kNumeros[] = {
     {9, NUM(MONITOR_DIRECTION, 7)},
     {9, NUM(MONITOR_FUNCTION, 8)},
     {9, NUM(MONITOR_HEX, 9)},
-    {11, NUM(PORTS_LIST, 2)},
-    {11, NUM(PORTS_DEVICE, 3)},
-    {11, NUM(PORTS_COM, 4)},
-    {11, NUM(PORTS_ASSIGN, 5)},
-    {11, NUM(PORTS_REFRESH, 6)},
-    {11, NUM(PORTS_CLOSE, 7)},
-    {11, NUM(PORTS_NOTICE, 8)},
+    {11, NUM(FIND_BAUD_9600, 2)},
+    {11, NUM(FIND_BAUD_4800, 3)},
+    {11, NUM(FIND_BAUD_2400, 4)},
+    {11, NUM(FIND_BAUD_1200, 5)},
+    {11, NUM(FIND_FIRST, 6)},
+    {11, NUM(FIND_LAST, 7)},
+    {11, NUM(FIND_MARGIN, 8)},
+    {11, NUM(FIND_ONE, 9)},
+    {11, NUM(FIND_SCAN, 10)},
+    {11, NUM(FIND_CANCEL, 11)},
+    {11, NUM(FIND_STATE, 12)},
+    {11, NUM(FIND_BAR, 13)},
+    {11, NUM(FIND_LIST, 14)},
+    {11, NUM(FIND_CHOICE, 15)},
+    {11, NUM(FIND_USE, 16)},
+    {11, NUM(FIND_SAVE_CSV, 17)},
+    {11, NUM(FIND_CLOSE, 18)},
+    {11, NUM(FIND_BAUD_TITLE, 19)},
+    {12, NUM(PORTS_LIST, 2)},
+    {12, NUM(PORTS_DEVICE, 3)},
+    {12, NUM(PORTS_COM, 4)},
+    {12, NUM(PORTS_ASSIGN, 5)},
+    {12, NUM(PORTS_REFRESH, 6)},
+    {12, NUM(PORTS_CLOSE, 7)},
+    {12, NUM(PORTS_NOTICE, 8)},
     {5, NUM(TARIFF_CALENDAR_TITLE, 60)},
     {5, NUM(TARIFF_READ_ALL, 61)},
     {5, NUM(TARIFF_SEND_ALL, 62)},
@@ -689,18 +729,17 @@ TEST_F(Resources, MenuBarHasTheLanguageToolsAndInformationMenus) {
     const int bar = LoadMenuBar(panel(MAIN), "plova.uir", MENUBAR);
     ASSERT_GT(bar, 0);
     for (int id : {MENUBAR_LANGUAGE, MENUBAR_LANGUAGE_1, MENUBAR_LANGUAGE_2, MENUBAR_INFO,
-                   MENUBAR_TOOLS, MENUBAR_TOOLS_MONITOR, MENUBAR_TOOLS_PORTS}) {
+                   MENUBAR_TOOLS, MENUBAR_TOOLS_MONITOR, MENUBAR_TOOLS_FIND, MENUBAR_TOOLS_PORTS}) {
         SCOPED_TRACE(id);
         std::string name;
         EXPECT_EQ(GetMenuBarAttribute(bar, id, ATTR_MENU_NAME, name), 0);
         EXPECT_FALSE(name.empty());
     }
     // The menu bar now sits on the main panel; its entries carry their callbacks.
-    const std::map<int, std::string> callbacks = {{MENUBAR_LANGUAGE_1, "idioma"},
-                                                  {MENUBAR_LANGUAGE_2, "idioma"},
-                                                  {MENUBAR_INFO, "informacion"},
-                                                  {MENUBAR_TOOLS_MONITOR, "monitor_trafico"},
-                                                  {MENUBAR_TOOLS_PORTS, "puertos_serie"}};
+    const std::map<int, std::string> callbacks = {
+        {MENUBAR_LANGUAGE_1, "idioma"},         {MENUBAR_LANGUAGE_2, "idioma"},
+        {MENUBAR_INFO, "informacion"},          {MENUBAR_TOOLS_MONITOR, "monitor_trafico"},
+        {MENUBAR_TOOLS_FIND, "buscar_equipos"}, {MENUBAR_TOOLS_PORTS, "puertos_serie"}};
     std::map<int, std::string> found;
     for (const QAction* a : platform::panelWidget(panel(MAIN))->findChildren<QAction*>())
         if (a->property("ctrlId").isValid())
@@ -718,7 +757,7 @@ TEST_F(Resources, MenuBarHasTheLanguageToolsAndInformationMenus) {
 // ---- language.ini --------------------------------------------------------
 
 // The highest entry the file holds: every key up to it is present.
-constexpr int kHighestEntry = 780;
+constexpr int kHighestEntry = 801;
 
 std::string languageFilePath() {
     std::string dir;

@@ -3,10 +3,11 @@
 // Return, Enter, an access key and F10 reach the main panel's commands.
 #include "tests/app/app_fixture.h"
 
-#include "app/arranque.h"
-#include "app/calendario_tarifa.h"
+#include "app/herramientas/buscar_equipos.h"
+#include "app/herramientas/monitor.h"
 #include "app/herramientas/puertos_serie.h"
-#include "app/monitor.h"
+#include "app/nucleo/arranque.h"
+#include "app/paneles/calendario.h"
 #include "i18n/textos.h"
 #include "tests/common/espera.h"
 
@@ -34,6 +35,7 @@ class Teclas : public AppFixture {
     }
     void TearDown() override {
         if (panel_monitor > 0) commit(panel_monitor, MONITOR_CLOSE);
+        if (panel_busqueda > 0) commit(panel_busqueda, FIND_CLOSE);
         if (panel_puertos > 0) commit(panel_puertos, PORTS_CLOSE);
         menu = 0;
         AppFixture::TearDown();
@@ -138,6 +140,9 @@ class Teclas : public AppFixture {
         comprobar_teclas(platform::panelWidget(panel_monitor), "traffic monitor, paused");
         commit(panel_monitor, MONITOR_CLOSE);
 
+        CallMenuCallback(menu, MENUBAR_TOOLS_FIND);
+        comprobar_teclas(platform::panelWidget(panel_busqueda), "find devices");
+        commit(panel_busqueda, FIND_CLOSE);
         CallMenuCallback(menu, MENUBAR_TOOLS_PORTS);
         comprobar_teclas(platform::panelWidget(panel_puertos), "serial ports");
         commit(panel_puertos, PORTS_CLOSE);

@@ -8,7 +8,7 @@
 
 #include "tests/app/app_fixture.h"
 
-#include "app/magnitudes.h"
+#include "app/nucleo/magnitudes.h"
 #include "i18n/textos.h"
 #include "tests/common/espera.h"
 

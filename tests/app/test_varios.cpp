@@ -2,7 +2,7 @@
 // simulated devices on one serial line, one of them silent.
 #include "calendario_fixture.h"
 
-#include "app/lista_identidades.h"
+#include "app/nucleo/lista_identidades.h"
 #include "platform/rs232.h"
 
 namespace plova_test {

@@ -1,10 +1,15 @@
 // The whole tariff calendar as a value: its register blocks, its ranges, its
-// differences, and its file text.
+// differences, and its file text and the bad files it refuses.
 #include "device/calendario.h"
 #include "device/fichero_calendario.h"
+#include "tests/common/calendario_muestra.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 #include <string>
 
@@ -161,6 +166,154 @@ TEST(FicheroCalendario, SyntaxErrorNamesItsLine) {
     EXPECT_EQ(e->linea, 3);
     EXPECT_FALSE(e->detalle.empty());
     EXPECT_EQ(c, ejemplo()) << "a bad file leaves the calendar alone";
+}
+
+// Bad calendar files, one bad field each: the reader names the first one
+// with its cause, its place as the file counts it and its place as the
+// tariff panel counts it, and leaves the calendar it was given alone.
+TEST(FicheroCalendario, ABadFileNamesItsFirstBadFieldAndChangesNothing) {
+    using C = CausaCalendario;
+    using plova_test::CambioFichero;
+    const auto tramo = plova_test::cambiar_tramo;
+    const auto temporada = plova_test::cambiar_temporada;
+    const auto arriba = plova_test::cambiar_arriba;
+    const struct {
+        const char* que;
+        CambioFichero cambio;
+        CausaCalendario causa;
+        std::string lugar;
+        PosicionCalendario posicion;
+    } filas[] = {
+        {"other format", arriba("format", "something-else"), C::Formato, "format", {}},
+        {"version 2", arriba("version", 2), C::Version, "version", {}},
+        {"version as text", arriba("version", "1"), C::Tipo, "version", {}},
+        {"no weekend", arriba("weekend", QJsonValue::Undefined), C::Falta, "weekend", {}},
+        {"misspelt key", arriba("weekends", 3), C::Desconocido, "weekends", {}},
+        {"a key that looks like a place",
+         arriba("profiles[9]", 3),
+         C::Desconocido,
+         "profiles[9]",
+         {}},
+        {"weekend 9", arriba("weekend", 9), C::FueraDeRango, "weekend", {}},
+        {"seven profiles",
+         [](QJsonObject& raiz) {
+             QJsonArray ps = raiz["profiles"].toArray();
+             ps.removeLast();
+             raiz["profiles"] = ps;
+         },
+         C::Cantidad,
+         "profiles",
+         {}},
+        {"profiles out of order",
+         [](QJsonObject& raiz) {
+             QJsonArray ps = raiz["profiles"].toArray();
+             QJsonObject p = ps[2].toObject();
+             p["profile"] = 5;
+             ps[2] = p;
+             raiz["profiles"] = ps;
+         },
+         C::FueraDeRango,
+         "profiles[2].profile",
+         {.perfil = 3}},
+        {"nine bands",
+         [](QJsonObject& raiz) {
+             QJsonArray ps = raiz["profiles"].toArray();
+             QJsonObject p = ps[7].toObject();
+             QJsonArray bs = p["bands"].toArray();
+             bs.append(bs[0]);
+             p["bands"] = bs;
+             ps[7] = p;
+             raiz["profiles"] = ps;
+         },
+         C::Cantidad,
+         "profiles[7].bands",
+         {.perfil = 8}},
+        {"hour 24",
+         tramo(1, 1, "start", "24:00"),
+         C::Hora,
+         "profiles[1].bands[1].start",
+         {.perfil = 2, .tramo = 2}},
+        {"minute 60",
+         tramo(0, 2, "start", "22:60"),
+         C::Hora,
+         "profiles[0].bands[2].start",
+         {.perfil = 1, .tramo = 3}},
+        {"one-digit hour",
+         tramo(0, 0, "start", "6:00"),
+         C::Hora,
+         "profiles[0].bands[0].start",
+         {.perfil = 1, .tramo = 1}},
+        {"time as number",
+         tramo(0, 0, "start", 600),
+         C::Tipo,
+         "profiles[0].bands[0].start",
+         {.perfil = 1, .tramo = 1}},
+        {"tariff 0",
+         tramo(6, 0, "tariff", 0),
+         C::FueraDeRango,
+         "profiles[6].bands[0].tariff",
+         {.perfil = 7, .tramo = 1}},
+        {"tariff 5",
+         tramo(7, 7, "tariff", 5),
+         C::FueraDeRango,
+         "profiles[7].bands[7].tariff",
+         {.perfil = 8, .tramo = 8}},
+        {"tariff 1.5",
+         tramo(0, 1, "tariff", 1.5),
+         C::Tipo,
+         "profiles[0].bands[1].tariff",
+         {.perfil = 1, .tramo = 2}},
+        {"no tariff",
+         tramo(0, 1, "tariff", QJsonValue::Undefined),
+         C::Falta,
+         "profiles[0].bands[1].tariff",
+         {.perfil = 1, .tramo = 2}},
+        {"band with an end",
+         tramo(1, 0, "end", "08:00"),
+         C::Desconocido,
+         "profiles[1].bands[0].end",
+         {.perfil = 2, .tramo = 1}},
+        {"31 April",
+         temporada(1, "start", "31/04"),
+         C::Fecha,
+         "seasons[1].start",
+         {.temporada = 2}},
+        {"month 13",
+         temporada(0, "start", "01/13"),
+         C::Fecha,
+         "seasons[0].start",
+         {.temporada = 1}},
+        {"date with dashes",
+         temporada(0, "start", "01-03"),
+         C::Fecha,
+         "seasons[0].start",
+         {.temporada = 1}},
+        {"season profile 9",
+         temporada(2, "profile", 9),
+         C::FueraDeRango,
+         "seasons[2].profile",
+         {.temporada = 3}},
+        {"seasons not a list", arriba("seasons", QJsonObject{}), C::Tipo, "seasons", {}},
+    };
+    const QJsonObject raiz_buena =
+        QJsonDocument::fromJson(
+            QByteArray::fromStdString(calendario_a_json(plova_test::calendario_muestra())))
+            .object();
+    Calendario antes;
+    antes.perfiles[0] = {{1, 2, 3}};
+    antes.finde = 4;
+    for (const auto& f : filas) {
+        SCOPED_TRACE(f.que);
+        QJsonObject raiz = raiz_buena;
+        f.cambio(raiz);
+        Calendario c = antes;
+        const auto e = calendario_de_json(QJsonDocument(raiz).toJson().toStdString(), c);
+        ASSERT_TRUE(e);
+        EXPECT_EQ(e->causa, f.causa);
+        EXPECT_EQ(e->lugar, f.lugar);
+        EXPECT_EQ(e->posicion, f.posicion);
+        EXPECT_EQ(c, antes);
+    }
 }
 
 } // namespace

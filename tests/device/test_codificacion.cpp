@@ -65,8 +65,8 @@ TEST(NumeroDeSerie, FourBcdBytes) {
     EXPECT_EQ(numero_de_serie(0x20, 0x23, 0x04, 0x17), 20230417);
     EXPECT_EQ(numero_de_serie(0x00, 0x00, 0x00, 0x01), 1);
     EXPECT_EQ(numero_de_serie(0x99, 0x99, 0x99, 0x99), 99999999);
-    EXPECT_EQ(numero_de_serie(0xFF, 0xFF, 0xFF, 0xFF),
-              165L * 1000000 + 165 * 10000 + 165 * 100 + 165);
+    // Each non-decimal byte reads 165 (0xF tens, 0xF units) in its place.
+    EXPECT_EQ(numero_de_serie(0xFF, 0xFF, 0xFF, 0xFF), 166666665);
 }
 
 TEST(DiaDeLaSemana, MondayIsOneAndSundaySeven) {
@@ -238,14 +238,14 @@ TEST(Tramos, DecodingStopsAtTheFirstZeroThirdByte) {
         std::vector<uint8_t> bloque;
         std::vector<Tramo> tramos;
     };
-    std::vector<uint8_t> ocho(24);
-    std::vector<Tramo> ocho_tramos;
-    for (int k = 0; k < 8; ++k) {
-        ocho[3 * k] = decimal_a_bcd(2 * k);
-        ocho[3 * k + 1] = decimal_a_bcd(5 * k);
-        ocho[3 * k + 2] = static_cast<uint8_t>(k % 4 + 1);
-        ocho_tramos.push_back({2 * k, 5 * k, k % 4 + 1});
-    }
+    // clang-format off
+    const std::vector<uint8_t> ocho = {
+        0x00, 0x00, 1,  0x02, 0x05, 2,  0x04, 0x10, 3,  0x06, 0x15, 4,
+        0x08, 0x20, 1,  0x10, 0x25, 2,  0x12, 0x30, 3,  0x14, 0x35, 4,
+    };
+    // clang-format on
+    const std::vector<Tramo> ocho_tramos = {{0, 0, 1},  {2, 5, 2},   {4, 10, 3},  {6, 15, 4},
+                                            {8, 20, 1}, {10, 25, 2}, {12, 30, 3}, {14, 35, 4}};
     std::vector<uint8_t> tres(24);
     for (auto [i, v] : {std::pair{0, 0x00},
                         {1, 0x00},

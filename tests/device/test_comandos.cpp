@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <functional>
 
 namespace {
@@ -216,7 +218,7 @@ TEST(Accesores, IndicesOutsideTheBuffersReadZeroAndWriteNothing) {
     EXPECT_EQ(registro_leido(r, 125), 0xFDFE);
     EXPECT_EQ(registro_leido(r, 126), 0);
     EXPECT_EQ(registro_leido(r, INT_MIN), 0);
-    EXPECT_EQ(float_leido(r, 62), float_de_bytes(251, 252, 253, 254));
+    EXPECT_EQ(float_leido(r, 62), std::bit_cast<float>(uint32_t{0xFBFCFDFE}));
     EXPECT_EQ(float_leido(r, 63), 0.0f);
     EXPECT_EQ(float_leido(r, INT_MAX), 0.0f);
     EXPECT_EQ(direccion_leida(r), 0);

@@ -25,6 +25,7 @@
 
 #include <array>
 #include <functional>
+#include <iterator>
 #include <ostream>
 #include <string>
 
@@ -53,74 +54,52 @@ enum class Falla {
     Inalcanzable,      // the link cannot open: no route to the address
 };
 
+// Each fault once: its name in the test names, what the simulated device is
+// told to do, and whether it is a fault of the link rather than the device.
+struct Fila {
+    Falla falla;
+    const char* nombre;
+    sim::Fault dispositivo;
+    bool de_enlace = false;
+};
+
+// clang-format off
+constexpr Fila FALLAS[] = {
+    {Falla::Ninguna,           "none",                   sim::Fault::None},
+    {Falla::Silencio,          "silent",                 sim::Fault::Silent},
+    {Falla::CrcMalo,           "bad_crc",                sim::Fault::BadCrc},
+    {Falla::Excepcion,         "exception",              sim::Fault::Exception},
+    {Falla::Partida,           "split",                  sim::Fault::SplitReply},
+    {Falla::Retrasada,         "delayed_within_timeout", sim::Fault::Delayed},
+    {Falla::Tardia,            "delayed_beyond_timeout", sim::Fault::Delayed},
+    {Falla::Vieja,             "stale",                  sim::Fault::StaleReply},
+    {Falla::OtraDireccion,     "wrong_address",          sim::Fault::WrongAddress},
+    {Falla::LecturaCorta,      "short_read",             sim::Fault::ShortRead},
+    {Falla::BytesDeMas,        "extra_bytes",            sim::Fault::ExtraBytes},
+    {Falla::CierreEnEspera,    "closed_mid_wait",        sim::Fault::CloseMidWait},
+    {Falla::CierreEnRespuesta, "closed_mid_reply",       sim::Fault::CloseMidReply},
+    {Falla::Rechazada,         "refused",                sim::Fault::None, true},
+    {Falla::Inalcanzable,      "unreachable",            sim::Fault::None, true},
+};
+// clang-format on
+
+constexpr bool una_por_falla() {
+    for (size_t i = 0; i < std::size(FALLAS); ++i)
+        if (static_cast<size_t>(FALLAS[i].falla) != i) return false;
+    return std::size(FALLAS) == static_cast<size_t>(Falla::Inalcanzable) + 1;
+}
+static_assert(una_por_falla(), "one row per fault, in the order of Falla");
+
+const Fila& fila(Falla f) {
+    return FALLAS[static_cast<size_t>(f)];
+}
+
 const char* nombre(Falla f) {
-    switch (f) {
-    case Falla::Ninguna:
-        return "none";
-    case Falla::Silencio:
-        return "silent";
-    case Falla::CrcMalo:
-        return "bad_crc";
-    case Falla::Excepcion:
-        return "exception";
-    case Falla::Partida:
-        return "split";
-    case Falla::Retrasada:
-        return "delayed_within_timeout";
-    case Falla::Tardia:
-        return "delayed_beyond_timeout";
-    case Falla::Vieja:
-        return "stale";
-    case Falla::OtraDireccion:
-        return "wrong_address";
-    case Falla::LecturaCorta:
-        return "short_read";
-    case Falla::BytesDeMas:
-        return "extra_bytes";
-    case Falla::CierreEnEspera:
-        return "closed_mid_wait";
-    case Falla::CierreEnRespuesta:
-        return "closed_mid_reply";
-    case Falla::Rechazada:
-        return "refused";
-    case Falla::Inalcanzable:
-        return "unreachable";
-    }
-    return "?";
+    return fila(f).nombre;
 }
 
 bool de_enlace(Falla f) {
-    return f == Falla::Rechazada || f == Falla::Inalcanzable;
-}
-
-sim::Fault del_dispositivo(Falla f) {
-    switch (f) {
-    case Falla::Silencio:
-        return sim::Fault::Silent;
-    case Falla::CrcMalo:
-        return sim::Fault::BadCrc;
-    case Falla::Excepcion:
-        return sim::Fault::Exception;
-    case Falla::Partida:
-        return sim::Fault::SplitReply;
-    case Falla::Retrasada:
-    case Falla::Tardia:
-        return sim::Fault::Delayed;
-    case Falla::Vieja:
-        return sim::Fault::StaleReply;
-    case Falla::OtraDireccion:
-        return sim::Fault::WrongAddress;
-    case Falla::LecturaCorta:
-        return sim::Fault::ShortRead;
-    case Falla::BytesDeMas:
-        return sim::Fault::ExtraBytes;
-    case Falla::CierreEnEspera:
-        return sim::Fault::CloseMidWait;
-    case Falla::CierreEnRespuesta:
-        return sim::Fault::CloseMidReply;
-    default:
-        return sim::Fault::None;
-    }
+    return fila(f).de_enlace;
 }
 
 // One cell of the matrix: a fault on a transport, and the results expected.
@@ -274,7 +253,7 @@ class MatrizFallos : public testing::TestWithParam<Celda> {
     // that the request did reach the device (unless the link never opened).
     int con_falla(const std::function<int()>& intercambio) {
         const Celda& c = celda();
-        disp.esclavo.setFault(del_dispositivo(c.falla), 1,
+        disp.esclavo.setFault(fila(c.falla).dispositivo, 1,
                               c.falla == Falla::Tardia ? RETRASO_FUERA_MS : RETRASO_DENTRO_MS);
         const size_t antes = disp.peticiones().size();
         corto = agota_el_tiempo(c);

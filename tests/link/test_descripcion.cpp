@@ -4,6 +4,7 @@
 // in hex, the events that are not frames, and why the link did not open.
 #include "link/descripcion.h"
 #include "link/modbus.h"
+#include "tests/common/tramas.h"
 
 #include <gtest/gtest.h>
 
@@ -12,14 +13,8 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-Bytes con_crc(Bytes b) {
-    const uint16_t crc = crc16_modbus(b);
-    b.push_back(static_cast<uint8_t>(crc & 0xFF));
-    b.push_back(static_cast<uint8_t>(crc >> 8));
-    return b;
-}
+using plova_test::Bytes;
+using plova_test::con_crc;
 
 Bytes crc_danado(Bytes b) {
     b.back() ^= 0x01;
@@ -139,6 +134,19 @@ std::vector<CasoDescripcion> casos() {
          {0x01, 0x03, 0x04},
          LEER,
          "identity 1, Read Holding Registers (3), register 2, incomplete frame (3 of 9 bytes)"},
+        // Every function's length comes from the function table, not only the program's own.
+        {"read input registers reply shorter than its byte count",
+         RX,
+         RTU_DESCRITA,
+         con_crc({0x01, 0x04, 0x04, 0x00, 0x0A}),
+         {},
+         "identity 1, Read Input Registers (4), incomplete frame"},
+        {"write multiple coils echo cut short",
+         RX,
+         RTU_DESCRITA,
+         {0x01, 0x0F, 0x00, 0x13, 0x00},
+         {},
+         "identity 1, Write Multiple Coils (15), incomplete frame (5 of 8 bytes)"},
         {"write echo cut short",
          RX,
          RTU_DESCRITA,

@@ -1,9 +1,9 @@
 // What the transaction records of its last exchange beyond the result (what
 // the operator's error popup says), and the TCP framing choice, which picks
 // the frames whatever the port.
+#include "link/entramado_elegido.h"
 #include "link/modbus.h"
 #include "link/puerto.h"
-#include "link/trama_tcp.h"
 #include "link/transaccion.h"
 #include "tests/common/banco.h"
 
@@ -21,20 +21,20 @@ class Desenlaces : public testing::Test {
   protected:
     void SetUp() override {
         mapa.asignar(COM_PRUEBA, disp.pty);
-        var_Trama_TCP = TramaTcp::Auto;
+        var_Entramado_TCP.reset();
     }
     void TearDown() override {
         cerrar();
-        var_Trama_TCP = TramaTcp::Auto;
+        var_Entramado_TCP.reset();
     }
 
     int leer() {
         Veko_Comando_Lectura(1, FC_LEER_REGISTROS, 2, 8, peticion.data());
         return Veko_Transmitir_Modbus(Puerto, peticion, 6, respuesta, 16, var_TCP_Puerto, var_IP);
     }
-    // Opens the TCP link to 127.0.0.1:`puerto` with framing choice `trama`.
-    int abrir_tcp(uint16_t puerto, TramaTcp trama) {
-        var_Trama_TCP = trama;
+    // Opens the TCP link to 127.0.0.1:`puerto` with framing choice `elegido`.
+    int abrir_tcp(uint16_t puerto, EntramadoElegido elegido) {
+        var_Entramado_TCP = elegido;
         Puerto = PRIMER_PUERTO_TCP;
         var_IP = "127.0.0.1";
         var_TCP_Puerto = puerto;
@@ -100,35 +100,35 @@ TEST_F(Desenlaces, NoAddressAndARefusedRequestAreRecorded) {
 TEST_F(Desenlaces, TheFramingChoiceIsHonouredOnAnyPort) {
     struct Caso {
         bool servidor_mbap;
-        TramaTcp trama;
+        EntramadoElegido elegido;
         int resultado;
     };
     const Caso casos[] = {
-        {true, TramaTcp::ModbusTcp, MODBUS_CORRECTO},
-        {true, TramaTcp::Auto, MODBUS_SIN_RESPUESTA},
-        {true, TramaTcp::RtuTcp, MODBUS_SIN_RESPUESTA},
-        {false, TramaTcp::RtuTcp, MODBUS_CORRECTO},
-        {false, TramaTcp::Auto, MODBUS_CORRECTO},
-        {false, TramaTcp::ModbusTcp, MODBUS_SIN_RESPUESTA},
+        {true, Entramado::Mbap, MODBUS_CORRECTO},
+        {true, std::nullopt, MODBUS_SIN_RESPUESTA},
+        {true, Entramado::Rtu, MODBUS_SIN_RESPUESTA},
+        {false, Entramado::Rtu, MODBUS_CORRECTO},
+        {false, std::nullopt, MODBUS_CORRECTO},
+        {false, Entramado::Mbap, MODBUS_SIN_RESPUESTA},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(testing::Message() << (c.servidor_mbap ? "Modbus TCP" : "RTU over TCP")
-                                        << " server, choice " << static_cast<int>(c.trama));
+                                        << " server, choice " << numero_de_entramado(c.elegido));
         const uint16_t puerto = c.servidor_mbap ? disp.puerto_mbap : disp.puerto_rtu;
         ASSERT_NE(puerto, PUERTO_MODBUS_TCP);
-        ASSERT_EQ(abrir_tcp(puerto, c.trama), 0);
+        ASSERT_EQ(abrir_tcp(puerto, c.elegido), 0);
         disp.servidor.clearRequests();
         EXPECT_EQ(leer(), c.resultado);
-        EXPECT_EQ(ultimo_intercambio().mbap, usa_mbap(c.trama, puerto));
+        const bool mbap = entramado_tcp(puerto, c.elegido) == Entramado::Mbap;
+        EXPECT_EQ(ultimo_intercambio().mbap, mbap);
         // The frame on the wire is the chosen framing's; the other framing's
         // is nothing the device can read.
         if (c.resultado != MODBUS_CORRECTO) {
             EXPECT_TRUE(disp.peticiones().empty());
         } else {
             ASSERT_EQ(disp.peticiones().size(), 1u);
-            EXPECT_EQ(hex(disp.peticiones()[0]), usa_mbap(c.trama, puerto)
-                                                     ? "00 01 00 00 00 06 01 03 00 02 00 08"
-                                                     : "01 03 00 02 00 08 E5 CC");
+            EXPECT_EQ(hex(disp.peticiones()[0]),
+                      mbap ? "00 01 00 00 00 06 01 03 00 02 00 08" : "01 03 00 02 00 08 E5 CC");
         }
         cerrar();
     }
@@ -138,28 +138,30 @@ TEST_F(Desenlaces, TheFramingChoiceIsHonouredOnAnyPort) {
 // in use cannot read, and the record says so rather than "no answer".
 TEST_F(Desenlaces, AReplyInTheOtherFramingIsNotUnderstood) {
     const Bytes pdu = {0x01, 0x03, 0x10, 0, 1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6, 0, 7, 0, 8};
-    for (const TramaTcp trama : {TramaTcp::ModbusTcp, TramaTcp::RtuTcp}) {
-        SCOPED_TRACE(static_cast<int>(trama));
+    for (const Entramado entramado : {Entramado::Mbap, Entramado::Rtu}) {
+        SCOPED_TRACE(static_cast<int>(entramado));
         ServidorCrudo crudo;
         // Answers a Modbus TCP request with an RTU frame, and an RTU one with MBAP.
         crudo.al_recibir = [&](QTcpSocket& s, const Bytes&) {
-            const Bytes r = trama == TramaTcp::ModbusTcp ? con_crc(pdu) : mbap(1, pdu);
+            const Bytes r = entramado == Entramado::Mbap ? con_crc(pdu) : mbap(1, pdu);
             s.write(reinterpret_cast<const char*>(r.data()), static_cast<qint64>(r.size()));
             s.flush();
         };
-        ASSERT_EQ(abrir_tcp(crudo.puerto(), trama), 0);
+        ASSERT_EQ(abrir_tcp(crudo.puerto(), entramado), 0);
         EXPECT_LT(leer(), 0);
         EXPECT_EQ(ultimo_intercambio().desenlace, Desenlace::NoEntendidaTcp);
         cerrar();
     }
 }
 
-TEST(TramaTcpGuardada, StoredNumbersOutsideTheChoicesMeanAuto) {
-    EXPECT_EQ(trama_desde_numero(0), TramaTcp::Auto);
-    EXPECT_EQ(trama_desde_numero(1), TramaTcp::ModbusTcp);
-    EXPECT_EQ(trama_desde_numero(2), TramaTcp::RtuTcp);
-    EXPECT_EQ(trama_desde_numero(3), TramaTcp::Auto);
-    EXPECT_EQ(trama_desde_numero(-1), TramaTcp::Auto);
+TEST(EntramadoGuardado, StoredNumbersOutsideTheChoicesMeanAuto) {
+    EXPECT_EQ(entramado_desde_numero(0), std::nullopt);
+    EXPECT_EQ(entramado_desde_numero(1), Entramado::Mbap);
+    EXPECT_EQ(entramado_desde_numero(2), Entramado::Rtu);
+    EXPECT_EQ(entramado_desde_numero(3), std::nullopt);
+    EXPECT_EQ(entramado_desde_numero(-1), std::nullopt);
+    for (const int numero : {0, 1, 2})
+        EXPECT_EQ(numero_de_entramado(entramado_desde_numero(numero)), numero);
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 // TCP chunks.
 #include "link/ensamblado.h"
 #include "link/modbus.h"
+#include "link/respuesta.h"
+#include "link/trama.h"
 #include "tests/common/tramas.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -198,6 +201,7 @@ TEST(Respuestas, RemainderSizedFromTheFunctionByte) {
         {6, 0x12, 2, 5},
         {16, 0, 8, 5},
         {5, 0, 0, 5},
+        {15, 0, 0, 5}, // the echo of a write of several coils, whatever its third byte
         {14, 0, 10, 7},
         {14, 0, 3, 0},
         {14, 0, 2, std::nullopt},
@@ -215,15 +219,17 @@ const Bytes LECTURA = {0x01, 0x03, 0x00, 0x02, 0x00, 0x02};
 const Bytes ESCRITURA = {0x01, 0x06, 0x00, 0x03, 0x12, 0x34};
 const Bytes VARIOS = {0x01, 0x10, 0x00, 0x09, 0x00, 0x02, 0x04, 0x41, 0x20, 0x00, 0x00};
 const Bytes DIFUSION = {0x00, 0x03, 0x00, 0x02, 0x00, 0x02};
-constexpr Formato RTU{0, 2};
-constexpr Formato TCP{6, 0};
+const Bytes ENTRADAS = {0x01, 0x04, 0x00, 0x02, 0x00, 0x02};
+const Bytes BOBINAS = {0x01, 0x0F, 0x00, 0x13, 0x00, 0x0A, 0x02, 0xCD, 0x01};
+constexpr Entramado RTU = Entramado::Rtu;
+constexpr Entramado TCP = Entramado::Mbap;
 
 TEST(Respuestas, OneCheckThatAReplyAnswersItsRequest) {
     struct Caso {
         const char* que;
         Bytes peticion;
         Bytes respuesta;
-        Formato formato;
+        Entramado entramado;
         int resultado;
     };
     const Bytes lectura_buena = {0x01, 0x03, 0x04, 0x11, 0x22, 0x33, 0x44};
@@ -270,6 +276,15 @@ TEST(Respuestas, OneCheckThatAReplyAnswersItsRequest) {
          con_crc({0x01, 0x10, 0x01, 0x09, 0x00, 0x02}), RTU, RESPUESTA_ERRONEA},
         {"write-several echo of another quantity", VARIOS,
          con_crc({0x01, 0x10, 0x00, 0x09, 0x00, 0x01}), RTU, RESPUESTA_ERRONEA},
+        // The other reads and writes of the function table are held to the same rules.
+        {"read input registers", ENTRADAS, con_crc({0x01, 0x04, 0x04, 1, 2, 3, 4}), RTU,
+         RESPUESTA_BUENA},
+        {"read input registers short", ENTRADAS, con_crc({0x01, 0x04, 0x02, 1, 2}), RTU,
+         RESPUESTA_ERRONEA},
+        {"write-several-coils echo", BOBINAS, con_crc({0x01, 0x0F, 0x00, 0x13, 0x00, 0x0A}), RTU,
+         RESPUESTA_BUENA},
+        {"write-several-coils echo of another quantity", BOBINAS,
+         con_crc({0x01, 0x0F, 0x00, 0x13, 0x00, 0x0B}), RTU, RESPUESTA_ERRONEA},
         {"MBAP write echo", ESCRITURA, mbap(7, ESCRITURA), TCP, RESPUESTA_BUENA},
         {"MBAP write echo naming another register", ESCRITURA,
          mbap(7, {0x01, 0x06, 0x00, 0xFD, 0x12, 0x34}), TCP, RESPUESTA_ERRONEA},
@@ -289,15 +304,112 @@ TEST(Respuestas, OneCheckThatAReplyAnswersItsRequest) {
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.que);
-        EXPECT_EQ(comprobar_respuesta(c.peticion, c.respuesta, c.formato, 7), c.resultado);
+        EXPECT_EQ(comprobar_respuesta(c.peticion, Trama(c.entramado, c.respuesta), 7), c.resultado);
     }
 
     Bytes largo = mbap(7, lectura_buena);
     largo[5] = 9; // length field disagrees with the frame
-    EXPECT_EQ(comprobar_respuesta(LECTURA, largo, TCP, 7), RESPUESTA_ERRONEA);
+    EXPECT_EQ(comprobar_respuesta(LECTURA, Trama(TCP, largo), 7), RESPUESTA_ERRONEA);
+}
+
+// ---- a frame through its framing ----
+
+TEST(Trama, EachFramingPutsTheFieldsInItsPlace) {
+    struct Caso {
+        const char* que;
+        Entramado entramado;
+        Bytes bytes;
+        int identidad, funcion;
+        Bytes pdu;
+        uint16_t transaccion;
+        bool comprobada;
+    };
+    const Bytes leida = {0x01, 0x03, 0x02, 0x00, 0x05};
+    Bytes crc_malo = con_crc(leida);
+    crc_malo.back() ^= 0x01;
+    Bytes larga = mbap(7, leida);
+    larga.push_back(0x00);
+    const Caso casos[] = {
+        {"RTU reply", RTU, con_crc(leida), 1, 3, leida, 0, true},
+        {"RTU reply with a bad CRC", RTU, crc_malo, 1, 3, leida, 0, false},
+        {"RTU reply cut short: fields, no PDU", RTU, {0x01, 0x83}, 1, 0x83, {}, 0, false},
+        {"nothing", RTU, {}, -1, -1, {}, 0, false},
+        {"Modbus TCP reply", TCP, mbap(7, leida), 1, 3, leida, 7, true},
+        {"Modbus TCP length field short of the frame", TCP, larga, 1, 3, unir({leida, {0x00}}), 7,
+         false},
+        {"Modbus TCP header only", TCP, {0x00, 0x07, 0x00, 0x00, 0x00, 0x02}, -1, -1, {}, 7, false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.que);
+        const Trama t(c.entramado, c.bytes);
+        EXPECT_EQ(t.identidad(), c.identidad);
+        EXPECT_EQ(t.funcion(), c.funcion);
+        EXPECT_EQ(Bytes(t.pdu().begin(), t.pdu().end()), c.pdu);
+        EXPECT_EQ(t.transaccion(), c.transaccion);
+        EXPECT_EQ(t.comprobada(), c.comprobada);
+    }
+    EXPECT_EQ(entramado_tcp(PUERTO_MODBUS_TCP), Entramado::Mbap);
+    EXPECT_EQ(entramado_tcp(503), Entramado::Rtu);
+    EXPECT_EQ(entramado_tcp(-1), Entramado::Rtu);
+}
+
+// What a reply's first bytes say of its whole length, header and check included.
+TEST(Trama, AReplyAnnouncesItsLengthFromItsFirstBytes) {
+    struct Caso {
+        const char* que;
+        Entramado entramado;
+        Bytes inicio;
+        std::optional<int> esperada;
+        std::optional<size_t> largo;
+        bool imposible = false;
+    };
+    const Caso casos[] = {
+        {"RTU read: by its byte count", RTU, {0x01, 0x03, 0x04}, {}, 9},
+        {"RTU read before its byte count", RTU, {0x01, 0x03}, {}, std::nullopt},
+        {"RTU exception", RTU, {0x01, 0x83}, {}, 5},
+        {"RTU write echo", RTU, {0x01, 0x06}, {}, 8},
+        {"RTU write-several-coils echo", RTU, {0x01, 0x0F}, {}, 8},
+        {"RTU read of input registers", RTU, {0x01, 0x04, 0x06}, {}, 11},
+        {"RTU function of unknown layout: by a byte count", RTU, {0x01, 0x07, 0x05}, {}, 10},
+        {"RTU function 14: the expected length", RTU, {0x01, 0x0E}, 10, 10},
+        {"RTU function 14 without it", RTU, {0x01, 0x0E, 0x00}, {}, std::nullopt},
+        {"RTU function 14 expecting too little", RTU, {0x01, 0x0E}, 2, std::nullopt, true},
+        {"RTU function 20: the expected length + 7", RTU, {0x01, 0x14}, 4, 11},
+        {"RTU function byte not there yet", RTU, {0x01}, 8, std::nullopt},
+        {"Modbus TCP: by its length field", TCP, {0x00, 0x01, 0x00, 0x00, 0x00, 0x05}, {}, 11},
+        {"Modbus TCP before its length field",
+         TCP,
+         {0x00, 0x01, 0x00, 0x00, 0x00},
+         {},
+         std::nullopt},
+        {"Modbus TCP length below a unit and a function",
+         TCP,
+         {0x00, 0x01, 0x00, 0x00, 0x00, 0x01},
+         {},
+         7,
+         true},
+        {"Modbus TCP length beyond a whole frame",
+         TCP,
+         {0x00, 0x01, 0x00, 0x00, 0x00, 0xFF},
+         {},
+         261,
+         true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.que);
+        const auto anuncio = Trama(c.entramado, c.inicio).anunciada(c.esperada);
+        EXPECT_EQ(anuncio.largo, c.largo);
+        EXPECT_EQ(anuncio.imposible, c.imposible);
+    }
 }
 
 // ---- assembly of TCP chunks ----
+
+// The whole frame the assembly gives (no bytes until it is whole).
+Bytes entera(const Ensamblado& e) {
+    const auto b = e.trama().bytes();
+    return Bytes(b.begin(), b.end());
+}
 
 void anadir_en_trozos(Ensamblado& e, const Bytes& todo, std::initializer_list<size_t> cortes) {
     size_t desde = 0;
@@ -314,10 +426,10 @@ TEST(Ensamblado, MbapFrameIsWholeOnlyWhenItsLengthHasCome) {
         auto e = Ensamblado::mbap(3);
         e.anadir(std::span<const uint8_t>(trama).first(corte));
         EXPECT_EQ(e.estado(), Ensamblado::Estado::Incompleta);
-        EXPECT_TRUE(e.trama().empty());
+        EXPECT_TRUE(entera(e).empty());
         e.anadir(std::span<const uint8_t>(trama).subspan(corte));
         ASSERT_EQ(e.estado(), Ensamblado::Estado::Completa);
-        EXPECT_EQ(Bytes(e.trama().begin(), e.trama().end()), trama);
+        EXPECT_EQ(entera(e), trama);
     }
 }
 
@@ -332,7 +444,7 @@ TEST(Ensamblado, StaleMbapFramesAreDroppedWhereverTheChunksSplit) {
         auto e = Ensamblado::mbap(3);
         anadir_en_trozos(e, todo, {corte, todo.size()});
         ASSERT_EQ(e.estado(), Ensamblado::Estado::Completa);
-        EXPECT_EQ(Bytes(e.trama().begin(), e.trama().end()), nueva);
+        EXPECT_EQ(entera(e), nueva);
     }
     auto sola = Ensamblado::mbap(3);
     sola.anadir(vieja);
@@ -357,7 +469,7 @@ TEST(Ensamblado, ImpossibleOrOverflowingInputIsMalformed) {
     llena.anadir(Bytes{0, 1, 0, 0});
     llena.anadir(Bytes(Ensamblado::CAPACIDAD, 0x00));
     EXPECT_EQ(llena.estado(), Ensamblado::Estado::Malformada);
-    EXPECT_TRUE(llena.trama().empty());
+    EXPECT_TRUE(entera(llena).empty());
 }
 
 TEST(Ensamblado, RtuFrameLengthFollowsFunctionAndByteCount) {
@@ -384,7 +496,7 @@ TEST(Ensamblado, RtuFrameLengthFollowsFunctionAndByteCount) {
             }
             e.anadir(std::span<const uint8_t>(con_cola).subspan(corte));
             ASSERT_EQ(e.estado(), Ensamblado::Estado::Completa) << corte;
-            EXPECT_EQ(Bytes(e.trama().begin(), e.trama().end()), c.trama);
+            EXPECT_EQ(entera(e), c.trama);
         }
     }
 }

@@ -255,6 +255,52 @@ TEST_P(Transaccion, BuffersTooSmallAreRefusedWithoutWritingPastThem) {
     EXPECT_EQ(leer(), MODBUS_CORRECTO);
 }
 
+// Reads of every length the protocol allows fit a 256-byte reply buffer on
+// every framing, up to the 125 registers whose RTU reply is 255 bytes (then
+// without the CRC check's two bytes, for which there is no room); a read of
+// more is the device's to refuse.
+TEST_P(Transaccion, ReadsOfUpTo125RegistersOnEveryFraming) {
+    constexpr int PRIMERO = 1000;
+    disp.modelo.addRegisters(PRIMERO, 126);
+    for (int k = 0; k < 126; ++k)
+        disp.modelo.setReg(PRIMERO + k, static_cast<uint16_t>(0x8000 + 0x0103 * k));
+    const struct {
+        int cantidad;
+        int resultado;
+    } casos[] = {
+        {1, MODBUS_CORRECTO},   {30, MODBUS_CORRECTO},   {124, MODBUS_CORRECTO},
+        {125, MODBUS_CORRECTO}, {126, MODBUS_EXCEPCION},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.cantidad);
+        respuesta.fill(RELLENO);
+        ASSERT_EQ(leer(PRIMERO, c.cantidad), c.resultado);
+        if (c.resultado == MODBUS_EXCEPCION) {
+            EXPECT_EQ(hex(respuesta_hasta(3)), "01 83 03") << "Illegal Data Value";
+            continue;
+        }
+        EXPECT_EQ(respuesta[2], 2 * c.cantidad);
+        for (int k = 0; k < c.cantidad; ++k) {
+            const auto ofs = static_cast<size_t>(3 + 2 * k);
+            EXPECT_EQ(respuesta[ofs] << 8 | respuesta[ofs + 1], disp.modelo.reg(PRIMERO + k)) << k;
+        }
+        // RTU framings hand the CRC over too, and the check's 00 00 behind it where they fit.
+        size_t llenos = 3 + 2 * static_cast<size_t>(c.cantidad);
+        if (via() != Via::ModbusTcp) {
+            EXPECT_TRUE(crc_correcto(respuesta_hasta(llenos + 2)));
+            llenos += 2;
+            if (llenos + 2 <= respuesta.size()) {
+                EXPECT_EQ(respuesta[llenos], 0);
+                EXPECT_EQ(respuesta[llenos + 1], 0);
+                llenos += 2;
+            }
+        }
+        EXPECT_TRUE(std::all_of(respuesta.begin() + static_cast<std::ptrdiff_t>(llenos),
+                                respuesta.end(), [](uint8_t b) { return b == RELLENO; }))
+            << "nothing behind the reply";
+    }
+}
+
 TEST_P(Transaccion, FramesAreTracedInHexWhenTheCategoryIsOn) {
     static QStringList trazas;
     trazas.clear();

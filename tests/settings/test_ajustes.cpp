@@ -117,4 +117,33 @@ TEST_F(Ajustes, AFailedWriteReturnsItsCodeAndKeepsTheOldValue) {
     EXPECT_EQ(valor, 3);
 }
 
+// The language is kept as its number in text, the form the language dialog
+// and the menu have always stored; what is there and is no number reads 0.
+TEST_F(Ajustes, TheLanguageIsKeptAsItsNumberInText) {
+    int numero = -1;
+    EXPECT_LT(leer_idioma_elegido(numero), 0);
+    EXPECT_EQ(numero, 0);
+
+    ASSERT_EQ(guardar_idioma_elegido(2), 0);
+    EXPECT_NE(texto_fichero().find("[HKEY_LOCAL_MACHINE\\SOFTWARE\\PLOVA JOR v 1.0.0\\Language]\n"
+                                   "\"Language\"=\"2\"\n"),
+              std::string::npos)
+        << texto_fichero();
+    EXPECT_EQ(leer_idioma_elegido(numero), 0);
+    EXPECT_EQ(numero, 2);
+
+    WT_RegWriteString(WT_KEY_HKLM, ruta_clave(SECCION_IDIOMA), VALOR_IDIOMA, "English");
+    EXPECT_EQ(leer_idioma_elegido(numero), 0);
+    EXPECT_EQ(numero, 0);
+
+    // A dword is no text: read as missing, as the language file's reader always took it.
+    ASSERT_EQ(Veko_GEN_Escribir_int_REG(SECCION_IDIOMA, VALOR_IDIOMA, 1), 0);
+    EXPECT_LT(leer_idioma_elegido(numero), 0);
+
+    {
+        plova_test::LimiteFicheros disco_lleno;
+        EXPECT_EQ(guardar_idioma_elegido(1), WT_REG_IO);
+    }
+}
+
 } // namespace

@@ -118,6 +118,24 @@ TEST_F(FrozenModel, OnlyTheMappedRegistersArePresent) {
     EXPECT_EQ(model.reg(64), 0);
 }
 
+// A block added beside the map holds 0 and takes writes; what the map held
+// keeps its value, and nothing lands outside the register space.
+TEST_F(FrozenModel, AddedRegistersJoinTheMapWithoutTouchingIt) {
+    model.setReg(14, 0x4366);
+    model.addRegisters(10, 250);
+    EXPECT_TRUE(model.holds(0, 260));
+    EXPECT_FALSE(model.holds(260, 1));
+    EXPECT_EQ(model.reg(14), 0x4366) << "a register of the map keeps its value";
+    EXPECT_EQ(model.reg(100), 0);
+    model.setReg(100, 0x1234);
+    EXPECT_EQ(model.reg(100), 0x1234);
+
+    model.addRegisters(65530, 100);
+    EXPECT_TRUE(model.holds(65530, 6));
+    model.addRegisters(-5, 3);
+    EXPECT_FALSE(model.holds(-5, 1));
+}
+
 TEST_F(FrozenModel, ClockStartsAtThePcLocalTime) {
     const QDateTime now = QDateTime::currentDateTime();
     const int sec = fromBcd(model.reg(60) >> 8), min = fromBcd(model.reg(60) & 0xFF);

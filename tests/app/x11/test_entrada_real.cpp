@@ -8,7 +8,7 @@
 // Qt's QWidget is declared before the platform seams name it.
 #include <QWidget>
 
-#include "app/monitor.h"
+#include "app/herramientas/monitor.h"
 #include "i18n/textos.h"
 #include "link/transaccion.h"
 #include "tests/app/app_fixture.h"

@@ -1,0 +1,26 @@
+// Recording: each complete measurement cycle appended as one CSV line to a
+// file the operator chose with the Record button.
+#pragma once
+
+#include "app/nucleo/magnitudes.h"
+#include "i18n/idioma.h"
+
+#include <ctime>
+#include <string>
+
+// Labels the Record button and clears the recording line of the panel.
+void rotular_registro(int panel);
+// While recording, appends the cycle read at local time `hora`. A write that
+// fails, or a file that is no longer where recording began (deleted, moved,
+// replaced), stops recording and tells the operator, once.
+void registrar_ciclo(const std::tm& hora, const ValoresCiclo& valores);
+// Stops recording, if on: the measurement panel is closing.
+void terminar_registro();
+
+// The header row in the language of `tabla` (the current one unless
+// given), and the line of one cycle (without the line end).
+std::string cabecera_registro(const TablaTextos& tabla = etiqueta);
+std::string linea_registro(const std::tm& hora, int id, const ValoresCiclo& valores);
+// One CSV field: as it is, or quoted (its quotes doubled) when it holds a
+// comma, a quote or a line end. The results table's CSV uses it too.
+std::string campo_csv(const std::string& texto);
