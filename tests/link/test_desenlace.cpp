@@ -130,6 +130,17 @@ TEST_F(Desenlaces, TheFramingChoiceIsHonouredOnAnyPort) {
             EXPECT_EQ(hex(disp.peticiones()[0]),
                       mbap ? "00 01 00 00 00 06 01 03 00 02 00 08" : "01 03 00 02 00 08 E5 CC");
         }
+        // A scan's exchange (Find devices) follows the same choice.
+        disp.servidor.clearRequests();
+        Veko_Comando_Lectura(1, FC_LEER_REGISTROS, 2, 8, peticion.data());
+        EXPECT_EQ(
+            Veko_Transmitir_Sondeo(Puerto, peticion, 6, respuesta, var_TCP_Puerto, var_IP, 1.0),
+            c.resultado);
+        if (c.resultado == MODBUS_CORRECTO) {
+            EXPECT_EQ(disp.peticiones().size(), 1u);
+        }
+        EXPECT_EQ(ultimo_intercambio().mbap, mbap);
+        EXPECT_DOUBLE_EQ(ultimo_intercambio().segundos, 1.0);
         cerrar();
     }
 }
