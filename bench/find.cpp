@@ -5,8 +5,8 @@
 // 247, at 9600 baud and at all four rates, against its floor. The window's
 // own callbacks run on real widgets; every pause is real.
 #include "app/callbacks.h"
-#include "app/nucleo/globales.h"
 #include "app/herramientas/buscar_equipos.h"
+#include "app/nucleo/globales.h"
 #include "app/plova.h"
 #include "bench/bench_util.h"
 #include "i18n/idioma.h"

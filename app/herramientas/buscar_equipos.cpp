@@ -1,10 +1,10 @@
 #include "app/herramientas/buscar_equipos.h"
 
 #include "app/callbacks.h"
+#include "app/herramientas/registro.h"
 #include "app/nucleo/enlace.h"
 #include "app/nucleo/globales.h"
 #include "app/plova.h"
-#include "app/herramientas/registro.h"
 #include "i18n/idioma.h"
 #include "i18n/textos.h"
 #include "link/descripcion.h"

@@ -4,8 +4,8 @@
 // Save as CSV, the scan behind a TCP gateway and the searches refused.
 #include "tests/app/app_fixture.h"
 
-#include "app/nucleo/enlace.h"
 #include "app/herramientas/buscar_equipos.h"
+#include "app/nucleo/enlace.h"
 #include "device/comandos_plova.h"
 #include "i18n/textos.h"
 #include "link/transaccion.h"
