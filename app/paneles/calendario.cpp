@@ -159,29 +159,39 @@ std::string nombre_bloque(int i) {
     return t(TXT_PERFIL_DIARIO) + " " + std::to_string(i + 1);
 }
 
-FinTransferencia leer_bloques(Progreso& p, const std::string& prefijo, BloquesCalendario& b) {
+namespace {
+
+// A whole calendar, block by block: before each exchange the step's name
+// (`prefijo`, `verbo`, the block), a Cancel seen between exchanges and during
+// one. `intercambio(i)` moves block i and says 0 when it went through;
+// `hechos` counts the blocks that did.
+template <typename Intercambio>
+FinTransferencia por_bloques(Progreso& p, const std::string& prefijo, int verbo, int& hechos,
+                             Intercambio intercambio) {
+    hechos = 0;
     for (int i = 0; i < BLOQUES_CALENDARIO; ++i) {
-        if (!p.seguir(prefijo + t(TXT_LEYENDO) + " " + nombre_bloque(i)))
+        if (!p.seguir(prefijo + t(verbo) + " " + nombre_bloque(i)))
             return FinTransferencia::Cancelado;
-        if (leer_bloque_calendario(Puerto, identidad, i, b) != 0)
+        if (intercambio(i) != 0)
             return p.cancelado_ahora() ? FinTransferencia::Cancelado : FinTransferencia::Fallo;
+        ++hechos;
         p.hecho();
     }
     return FinTransferencia::Hecho;
 }
 
+} // namespace
+
+FinTransferencia leer_bloques(Progreso& p, const std::string& prefijo, BloquesCalendario& b) {
+    int leidos = 0;
+    return por_bloques(p, prefijo, TXT_LEYENDO, leidos,
+                       [&b](int i) { return leer_bloque_calendario(Puerto, identidad, i, b); });
+}
+
 FinTransferencia escribir_bloques(Progreso& p, const std::string& prefijo,
                                   const BloquesCalendario& b, int& escritos) {
-    escritos = 0;
-    for (int i = 0; i < BLOQUES_CALENDARIO; ++i) {
-        if (!p.seguir(prefijo + t(TXT_ESCRIBIENDO) + " " + nombre_bloque(i)))
-            return FinTransferencia::Cancelado;
-        if (escribir_bloque_calendario(Puerto, identidad, i, b) != 0)
-            return p.cancelado_ahora() ? FinTransferencia::Cancelado : FinTransferencia::Fallo;
-        ++escritos;
-        p.hecho();
-    }
-    return FinTransferencia::Hecho;
+    return por_bloques(p, prefijo, TXT_ESCRIBIENDO, escritos,
+                       [&b](int i) { return escribir_bloque_calendario(Puerto, identidad, i, b); });
 }
 
 std::string causa_fallo() {
