@@ -1,5 +1,6 @@
 #include "app/herramientas/busqueda.h"
 
+#include "app/nucleo/enlace.h"
 #include "device/codificacion.h"
 #include "device/comandos_plova.h"
 #include "device/registros.h"
@@ -9,11 +10,6 @@
 
 namespace {
 
-// The line settings every opening of the link uses (app/enlace.cpp): 8 data
-// bits, even parity, 1 stop bit.
-constexpr int DATOS_BUSQUEDA = 8;
-constexpr int PARIDAD_BUSQUEDA = 2;
-constexpr int PARADA_BUSQUEDA = 1;
 constexpr int VELOCIDAD_MAS_LENTA = 1200;
 
 // The serial number and the identity: registers 0 to 2.
@@ -57,8 +53,8 @@ FinRecorrido recorrer(const Recorrido& r, const std::function<bool(int, int)>& s
     const std::vector<int> pasadas = serie ? r.velocidades : std::vector<int>{0};
     const bool uno = r.primera == 0 && r.ultima == 0;
     for (int baudios : pasadas) {
-        if (Veko_Abrir_Puerto(r.puerto, baudios, DATOS_BUSQUEDA, PARIDAD_BUSQUEDA, PARADA_BUSQUEDA,
-                              r.puerto_tcp, r.ip, &motivo) < 0)
+        if (Veko_Abrir_Puerto(r.puerto, baudios, BITS_DATOS, PARIDAD_PAR, BITS_PARADA, r.puerto_tcp,
+                              r.ip, &motivo) < 0)
             return FinRecorrido::NoAbierto;
         const double espera =
             serie ? espera_busqueda(baudios, r.margen_ms) : espera_busqueda_tcp(r.margen_ms);

@@ -20,11 +20,6 @@ int TCP_Puerto = -1;
 
 namespace {
 
-// Line settings of every opening: 8 data bits, even parity, 1 stop bit.
-constexpr int BITS_DATOS = 8;
-constexpr int PARIDAD_PAR = 2;
-constexpr int BITS_PARADA = 1;
-
 constexpr int VELOCIDADES_ENLACE[] = {1200, 2400, 4800, 9600};
 
 // The feature buttons, in the order they are enabled and dimmed.

@@ -6,6 +6,12 @@
 
 #include <string>
 
+// Line settings of every opening of the link, the main panel's and a search's:
+// 8 data bits, even parity, 1 stop bit.
+inline constexpr int BITS_DATOS = 8;
+inline constexpr int PARIDAD_PAR = 2;
+inline constexpr int BITS_PARADA = 1;
+
 extern int abierto;    // 0 closed (at start), 1 open
 extern std::string IP; // MAIN_IP as copied at the last opening
 extern int TCP_Puerto; // MAIN_TCP_PORT as copied at the last opening; -1 before any
