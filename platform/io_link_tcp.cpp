@@ -104,7 +104,9 @@ void deliver(unsigned handle) {
 
 void onReadyRead(unsigned handle) {
     Conversation* conv = find(handle);
-    if (conv == nullptr) return;
+    // A socket still open when the application object goes is deleted with
+    // it and signals on the way out; nothing of the program may run by then.
+    if (conv == nullptr || QCoreApplication::closingDown()) return;
     conv->stalled = false; // new bytes: offer them
     if (conv->inCallback) conv->arrivedInCallback = true;
     deliver(handle);
@@ -112,7 +114,7 @@ void onReadyRead(unsigned handle) {
 
 void onPeerClosed(unsigned handle) {
     Conversation* conv = find(handle);
-    if (conv == nullptr) return;
+    if (conv == nullptr || QCoreApplication::closingDown()) return;
     conv->peerClosed = true;
     deliver(handle);
 }
