@@ -71,8 +71,11 @@ class Lector {
     bool pares(const QJsonValue& v, const std::string& lugar, char separador, CausaCalendario causa,
                int& a, int& b) {
         if (!v.isString()) return fallo(CausaCalendario::Tipo, lugar);
-        static const QRegularExpression hh_mm(QStringLiteral("^(\\d\\d):(\\d\\d)$"));
-        static const QRegularExpression dd_mm(QStringLiteral("^(\\d\\d)/(\\d\\d)$"));
+        // Anchored as a whole: "$" would also let a final line feed through.
+        static const QRegularExpression hh_mm(
+            QRegularExpression::anchoredPattern(QStringLiteral("(\\d\\d):(\\d\\d)")));
+        static const QRegularExpression dd_mm(
+            QRegularExpression::anchoredPattern(QStringLiteral("(\\d\\d)/(\\d\\d)")));
         const auto m = (separador == ':' ? hh_mm : dd_mm).match(v.toString());
         if (!m.hasMatch()) return fallo(causa, lugar);
         a = m.captured(1).toInt();

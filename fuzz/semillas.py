@@ -5,10 +5,14 @@ The seeds come from real material: the request and reply examples of the
 Modbus guides that tests/link checks against, the simulated device's register
 contents, the shipped language file (ui/language.ini), and settings stores as
 the program wrote them (fuzz/material/store-*.reg: the store after an exit,
-once fresh and once beside a hand-made COM mapping). The CRC here is this
+once fresh and once beside a hand-made COM mapping), the sample tariff
+calendar of the tests (tests/common/calendario_muestra.h) laid out as the
+program writes it, identity lists as an operator types them, and recordings
+that start with the program's own header. The CRC here is this
 script's own.
 Run it from anywhere; it rewrites only the seeds it makes.
 """
+import json
 import os
 import struct
 
@@ -210,3 +214,81 @@ codif = {
 }
 for nombre, contenido in codif.items():
     escribir("fuzz_codificacion", nombre, contenido)
+
+
+# ---- fuzz_calendario ----
+# The tests' sample calendar: {hour, minute, tariff} bands, {month, day,
+# profile} seasons. Written as the program writes it: keys in order, four
+# spaces of indent, a final newline.
+MUESTRA_PERFILES = {
+    1: [(6, 0, 1), (8, 30, 2), (22, 0, 3)],
+    2: [(0, 0, 4), (12, 15, 1)],
+    7: [(7, 0, 2)],
+    8: [(0, 0, 1), (1, 1, 2), (2, 2, 3), (3, 3, 4), (4, 4, 1), (5, 5, 2), (6, 6, 3), (23, 59, 4)],
+}
+MUESTRA_TEMPORADAS = [(3, 1, 2), (10, 1, 1), (12, 24, 8)]
+
+
+def calendario(perfiles, temporadas, finde, **cambios):
+    raiz = {
+        "format": "plova-tariff-calendar",
+        "version": 1,
+        "profiles": [{"profile": p, "bands": [{"start": "%02d:%02d" % (h, m), "tariff": t}
+                                              for h, m, t in perfiles.get(p, [])]}
+                     for p in range(1, 9)],
+        "seasons": [{"start": "%02d/%02d" % (d, m), "profile": p} for m, d, p in temporadas],
+        "weekend": finde,
+    }
+    raiz.update(cambios)
+    return (json.dumps(raiz, indent=4, sort_keys=True) + "\n").encode()
+
+
+calendarios = {
+    "sample": calendario(MUESTRA_PERFILES, MUESTRA_TEMPORADAS, 7),
+    "empty": calendario({}, [], 0),
+    "leap-day": calendario({3: [(23, 59, 4)]}, [(2, 29, 1)], 8),
+    # Bad files of the reader's tests: each spoils one field.
+    "april-31": calendario({}, [(4, 31, 1)], 0),
+    "version-2": calendario(MUESTRA_PERFILES, MUESTRA_TEMPORADAS, 7, version=2),
+    "weekend-9": calendario({}, [], 9),
+    "hour-24": calendario({1: [(24, 0, 1)]}, [], 0),
+    "tariff-fraction": calendario({}, [], 0, weekend=1.5),
+}
+for nombre, contenido in calendarios.items():
+    escribir("fuzz_calendario", nombre, contenido)
+
+# ---- fuzz_identidades ----
+identidades = {
+    "ranges-and-singles": b"1-5, 9, 12",
+    "one": b"247",
+    "spaced": b" 10 - 20 ,30\t",
+    "reversed": b"5-1",
+    "repeated": b"1-3, 2",
+    "zero": b"0, 248",
+    "trailing-comma": b"1,",
+}
+for nombre, contenido in identidades.items():
+    escribir("fuzz_identidades", nombre, contenido)
+
+
+# ---- fuzz_cabecera_registro ----
+def registro(idioma, fin, resto):
+    """Byte 0 puts the header of language `idioma` (0, 1: the language file's;
+    2: the program's own wording) and line end `fin` (1: CRLF, 2: LF, 3: none)
+    in front of `resto`; 0 takes `resto` as the whole file."""
+    return bytes([0 if fin == 0 else idioma * 4 + fin]) + resto
+
+
+CICLO = (b"2026-12-18T10:15:00+01:00,1," +
+         b",".join(b"%g" % v for v in [230.5, 231, 229.75, 5.25, 4.5, 6, 50, 0.98] + [0] * 21) +
+         b"\r\n")
+cabeceras = {
+    "recording-es": registro(0, 1, CICLO * 2),
+    "recording-en": registro(1, 1, CICLO),
+    "own-wording-lf": registro(2, 2, b""),
+    "header-glued": registro(0, 3, b",extra\r\n" + CICLO),
+    "other-csv": registro(0, 0, b"a,b,\"c \"\"d\"\"\"\r\n1,2,3\r\n"),
+    "empty-first-line": registro(0, 0, b"\r\n" + CICLO),
+}
+for nombre, contenido in cabeceras.items():
+    escribir("fuzz_cabecera_registro", nombre, contenido)

@@ -85,10 +85,8 @@ void avisar(int texto, const std::string& ruta, const std::string& motivo) {
 // of the language file: a recording stays this program's after a change
 // of language.
 bool cabecera_propia(const std::string& linea) {
-    if (linea == cabecera_registro()) return true;
-    for (const TablaTextos& tabla : tablas_de_todos_los_idiomas())
-        if (linea == cabecera_registro(tabla)) return true;
-    return false;
+    return linea == cabecera_registro() ||
+           es_cabecera_registro(linea, tablas_de_todos_los_idiomas());
 }
 
 // An existing recording is continued, never replaced: the operator is told
@@ -152,24 +150,6 @@ std::string nombre_propuesto() {
 }
 
 } // namespace
-
-std::string campo_csv(const std::string& texto) {
-    if (texto.find_first_of(",\"\r\n") == std::string::npos) return texto;
-    std::string citado = "\"";
-    for (char c : texto) {
-        if (c == '"') citado += '"';
-        citado += c;
-    }
-    return citado + "\"";
-}
-
-std::string cabecera_registro(const TablaTextos& tabla) {
-    std::string linea = campo_csv(texto_de_tabla(tabla, TXT_FECHA_HORA)) + "," +
-                        campo_csv(texto_de_tabla(tabla, TXT_IDENTIDAD));
-    for (const Magnitud& m : MAGNITUDES)
-        linea += "," + campo_csv(nombre_con_unidad(m, tabla));
-    return linea;
-}
 
 std::string linea_registro(const std::tm& hora, int id, const ValoresCiclo& valores) {
     std::string linea = hora_iso(hora) + "," + std::to_string(id);

@@ -2,6 +2,7 @@
 // file the operator chose with the Record button.
 #pragma once
 
+#include "app/herramientas/cabecera_registro.h"
 #include "app/nucleo/magnitudes.h"
 #include "i18n/idioma.h"
 
@@ -17,10 +18,6 @@ void registrar_ciclo(const std::tm& hora, const ValoresCiclo& valores);
 // Stops recording, if on: the measurement panel is closing.
 void terminar_registro();
 
-// The header row in the language of `tabla` (the current one unless
-// given), and the line of one cycle (without the line end).
-std::string cabecera_registro(const TablaTextos& tabla = etiqueta);
+// The line of one cycle (without the line end); its header row is
+// cabecera_registro.
 std::string linea_registro(const std::tm& hora, int id, const ValoresCiclo& valores);
-// One CSV field: as it is, or quoted (its quotes doubled) when it holds a
-// comma, a quote or a line end. The results table's CSV uses it too.
-std::string campo_csv(const std::string& texto);
