@@ -170,13 +170,13 @@ int main(int argc, char** argv) {
     const double m0 = median(m[0], runs), m1 = median(m[1], runs);
     const double c0 = median(c[0], runs), c1 = median(c[1], runs);
     printf("| start-up to the first window drawn | %.1f ms | bare Qt Widgets window: %.1f ms | "
-           "%.3f× | ≤ 1.15× |\n",
+           "%.3f× | ≤ 1.10× |\n",
            t0 * 1e3, t1 * 1e3, t0 / t1);
     printf("| CPU time to the first window drawn (all threads) | %.1f ms | bare window: %.1f ms | "
-           "%.3f× | - |\n",
+           "%.3f× | ≤ 1.10× |\n",
            c0 * 1e3, c1 * 1e3, c0 / c1);
     printf("| peak memory at the first window | %.1f MiB | bare window: %.1f MiB | %.3f× | "
-           "≤ 1.1× |\n",
+           "≤ 1.05× |\n",
            m0, m1, m0 / m1);
     return 0;
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 // Named rather than anonymous: IniFile, the handle the header declares,
@@ -27,42 +28,64 @@ char lowerAscii(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-bool sameName(const std::string& a, const std::string& b) {
+// Names compare by their ASCII-lowercase form: the standard string order on
+// it is the order of unsigned bytes, letter case aside.
+std::string folded(std::string_view name) {
+    std::string f(name);
+    std::transform(f.begin(), f.end(), f.begin(), lowerAscii);
+    return f;
+}
+
+bool sameName(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return lowerAscii(x) == lowerAscii(y);
            });
 }
 
-bool nameBefore(const std::string& a, const std::string& b) {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return static_cast<unsigned char>(lowerAscii(x)) <
-               static_cast<unsigned char>(lowerAscii(y));
-    });
-}
+// Positions of named entries in name order, file order among equal names:
+// the language table fetches every item of a section by name, which a
+// search through the items would make quadratic.
+class NameIndex {
+  public:
+    template <typename Named>
+    void build(const std::vector<Named>& entries, std::string Named::*name) {
+        keys_.clear();
+        keys_.reserve(entries.size());
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            keys_.push_back({folded(entries[i].*name), i});
+        // A language file lists its keys in order: then there is nothing to sort.
+        const auto before = [](const Key& a, const Key& b) { return a.name < b.name; };
+        if (!std::is_sorted(keys_.begin(), keys_.end(), before))
+            std::stable_sort(keys_.begin(), keys_.end(), before);
+    }
+
+    // Position of the first entry of that name, if any.
+    std::optional<std::size_t> find(const std::string& name) const {
+        const std::string wanted = folded(name);
+        const auto at =
+            std::lower_bound(keys_.begin(), keys_.end(), wanted,
+                             [](const Key& k, const std::string& n) { return k.name < n; });
+        if (at == keys_.end() || at->name != wanted) return std::nullopt;
+        return at->position;
+    }
+
+  private:
+    struct Key {
+        std::string name;
+        std::size_t position;
+    };
+    std::vector<Key> keys_;
+};
 
 struct Section {
     std::string name;
     std::vector<Item> items;
-    // Positions of the items in name order, file order among equal names: the
-    // language table fetches every item of a section by name, which a search
-    // through the items would make quadratic.
-    std::vector<std::size_t> byName;
-
-    void index() {
-        byName.resize(items.size());
-        for (std::size_t i = 0; i < items.size(); ++i)
-            byName[i] = i;
-        std::stable_sort(byName.begin(), byName.end(), [this](std::size_t a, std::size_t b) {
-            return nameBefore(items[a].key, items[b].key);
-        });
-    }
+    NameIndex byName;
 
     // The first item of that name, or null.
     const Item* find(const std::string& key) const {
-        const auto at = std::lower_bound(
-            byName.begin(), byName.end(), key,
-            [this](std::size_t i, const std::string& k) { return nameBefore(items[i].key, k); });
-        return at != byName.end() && sameName(items[*at].key, key) ? &items[*at] : nullptr;
+        const auto at = byName.find(key);
+        return at ? &items[*at] : nullptr;
     }
 };
 
@@ -72,7 +95,7 @@ bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\v' || c == '\f';
 }
 
-std::string trimmed(const std::string& text) {
+std::string_view trimmed(std::string_view text) {
     std::size_t begin = 0;
     std::size_t end = text.size();
     while (begin < end && isBlank(text[begin]))
@@ -94,29 +117,23 @@ bool isDigit(char c) {
 }
 
 // The lines of the file: split at CR, LF or CR LF, each cut at a NUL byte
-// and after its 255th character.
-std::vector<std::string> splitLines(const QByteArray& data) {
-    std::vector<std::string> lines;
-    std::string line;
-    bool cut = false; // the rest of the current line is ignored
-    for (qsizetype i = 0; i < data.size(); ++i) {
-        const char c = data[i];
-        if (c == '\r' || c == '\n') {
-            lines.push_back(std::move(line));
-            line.clear();
-            cut = false;
-            if (c == '\r' && i + 1 < data.size() && data[i + 1] == '\n') ++i;
-            continue;
-        }
-        if (c == '\0') cut = true;
-        if (!cut && line.size() < kMaxLineLength) line.push_back(c);
+// and after its 255th character. The views point into `data`.
+std::vector<std::string_view> splitLines(std::string_view data) {
+    std::vector<std::string_view> lines;
+    std::size_t at = 0;
+    while (at < data.size()) {
+        const std::size_t end = std::min(data.find_first_of("\r\n", at), data.size());
+        std::string_view line = data.substr(at, end - at);
+        line = line.substr(0, std::min(line.find('\0'), kMaxLineLength));
+        if (end < data.size() || !line.empty()) lines.push_back(line);
+        at = end + 1;
+        if (end + 1 < data.size() && data[end] == '\r' && data[end + 1] == '\n') ++at;
     }
-    if (!line.empty()) lines.push_back(std::move(line));
     return lines;
 }
 
 // "<base> LineNNNN" gives base and NNNN; anything else nothing.
-std::optional<std::pair<std::string, int>> continuationOf(const std::string& key) {
+std::optional<std::pair<std::string_view, int>> continuationOf(std::string_view key) {
     const std::size_t tagLength = sizeof(kLineTag) - 1;
     if (key.size() < tagLength + kLineDigits + 2) return std::nullopt;
     const std::size_t digitsAt = key.size() - kLineDigits;
@@ -128,9 +145,9 @@ std::optional<std::pair<std::string, int>> continuationOf(const std::string& key
         if (!isDigit(key[i])) return std::nullopt;
         number = number * 10 + (key[i] - '0');
     }
-    std::string base = trimmed(key.substr(0, tagAt));
+    const std::string_view base = trimmed(key.substr(0, tagAt));
     if (base.empty()) return std::nullopt;
-    return std::make_pair(std::move(base), number);
+    return std::make_pair(base, number);
 }
 
 // Runs of items "<key> Line0001", "<key> Line0002", ... become one item
@@ -139,13 +156,14 @@ std::optional<std::pair<std::string, int>> continuationOf(const std::string& key
 // own name.
 std::vector<Item> joinContinuations(std::vector<Item> items) {
     std::vector<Item> joined;
+    joined.reserve(items.size());
     for (std::size_t i = 0; i < items.size();) {
         const auto first = continuationOf(items[i].key);
         if (!first || first->second != 1) {
             joined.push_back(std::move(items[i++]));
             continue;
         }
-        Item item{first->first, std::move(items[i++].value)};
+        Item item{std::string(first->first), std::move(items[i++].value)};
         for (int next = 2; i < items.size(); ++next, ++i) {
             const auto part = continuationOf(items[i].key);
             if (!part || part->second != next || !sameName(part->first, item.key)) break;
@@ -156,29 +174,30 @@ std::vector<Item> joinContinuations(std::vector<Item> items) {
     return joined;
 }
 
-std::vector<Section> parse(const QByteArray& data) {
+std::vector<Section> parse(std::string_view data) {
     std::vector<Section> sections;
-    for (const std::string& raw : splitLines(data)) {
-        const std::string line = trimmed(raw);
+    for (const std::string_view raw : splitLines(data)) {
+        const std::string_view line = trimmed(raw);
         if (line.empty() || line.front() == ';') continue;
         if (line.front() == '[') {
             const std::size_t close = line.find(']');
-            if (close != std::string::npos)
-                sections.push_back(Section{trimmed(line.substr(1, close - 1)), {}, {}});
+            if (close != std::string_view::npos)
+                sections.push_back(
+                    Section{std::string(trimmed(line.substr(1, close - 1))), {}, {}});
             continue;
         }
         const std::size_t equals = line.find('=');
-        if (sections.empty() || equals == std::string::npos) continue;
-        std::string key = trimmed(line.substr(0, equals));
-        std::string value = trimmed(line.substr(equals + 1));
+        if (sections.empty() || equals == std::string_view::npos) continue;
+        const std::string_view key = trimmed(line.substr(0, equals));
+        std::string_view value = trimmed(line.substr(equals + 1));
         if (key.empty()) continue;
         if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
             value = value.substr(1, value.size() - 2);
-        sections.back().items.push_back(Item{std::move(key), std::move(value)});
+        sections.back().items.push_back(Item{std::string(key), std::string(value)});
     }
     for (Section& section : sections) {
         section.items = joinContinuations(std::move(section.items));
-        section.index();
+        section.byName.build(section.items, &Item::key);
     }
     return sections;
 }
@@ -227,26 +246,12 @@ using namespace ini_detail;
 
 struct IniFile {
     std::vector<Section> sections;
-    // Positions of the sections in name order, file order among equal names,
-    // for the same reason as the items' index.
-    std::vector<std::size_t> byName;
-
-    void index() {
-        byName.resize(sections.size());
-        for (std::size_t i = 0; i < sections.size(); ++i)
-            byName[i] = i;
-        std::stable_sort(byName.begin(), byName.end(), [this](std::size_t a, std::size_t b) {
-            return nameBefore(sections[a].name, sections[b].name);
-        });
-    }
+    NameIndex byName;
 
     // The first section of that name, or null.
     const Section* section(const std::string& name) const {
-        const auto at = std::lower_bound(byName.begin(), byName.end(), name,
-                                         [this](std::size_t i, const std::string& n) {
-                                             return nameBefore(sections[i].name, n);
-                                         });
-        return at != byName.end() && sameName(sections[*at].name, name) ? &sections[*at] : nullptr;
+        const auto at = byName.find(name);
+        return at ? &sections[*at] : nullptr;
     }
 };
 
@@ -264,8 +269,9 @@ int Ini_ReadFromFile(IniText ini, const std::string& path) {
     if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxIniFileSize) return -1;
     const QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError) return -1;
-    ini->sections = parse(data);
-    ini->index();
+    ini->sections =
+        parse(std::string_view(data.constData(), static_cast<std::size_t>(data.size())));
+    ini->byName.build(ini->sections, &Section::name);
     return 0;
 }
 

@@ -1,5 +1,5 @@
 // Loads the program's modules (module_interface.h): the serial and TCP
-// module and the chart module. One rule for both:
+// module, the chart module and the form module. One rule for all:
 // - A module is looked for beside the program's executable (the build tree),
 //   then in PLOVA_MODULE_DIR relative to the executable's folder
 //   (../lib/<multiarch>/plova: the installed or unpacked package), and in no

@@ -2,6 +2,8 @@
 // the program, its `panel<n>.ui` / `menubar<n>.ui` entries, and the dynamic
 // properties (ctrlId, callback, labelFor, ...) that make a widget an
 // addressed control. Mistakes in a resource fail the load loudly.
+#include "platform/forms/form_loader_api.h"
+#include "platform/module_loader.h"
 #include "platform/ui_internal.h"
 #include "platform/util.h"
 
@@ -23,7 +25,6 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTableWidget>
-#include <QUiLoader>
 
 #include <algorithm>
 #include <limits>
@@ -38,22 +39,12 @@ std::map<QString, QString>& resourceRoots() {
     return roots;
 }
 
-// One loader for the program's life, without Designer's plug-ins: the panels
-// use Qt's own widgets only. A loader loads every plug-in in the designer
-// folder of each library path as it is built (on Debian that maps Qt Quick
-// and QML into the process), so it is built while there is no library path,
-// and the paths are put back at once.
-QUiLoader& loader() {
-    static QPointer<QUiLoader> shared;
-    if (!shared) {
-        const QStringList paths = QCoreApplication::libraryPaths();
-        QCoreApplication::setLibraryPaths({});
-        shared = new QUiLoader(QCoreApplication::instance());
-        QCoreApplication::setLibraryPaths(paths);
-        shared->clearPluginPaths();
-    }
-    return *shared;
-}
+constexpr platform::modules::Module kFormModule{
+    PLOVA_FORMS_FILE,
+    platform::forms::kInterface,
+    platform::forms::kVersion,
+    "form library",
+};
 
 QString resolve(const std::string& file) {
     const QString name = qs(file);
@@ -258,10 +249,15 @@ QWidget* loadResourceEntry(const std::string& file, const QString& entry, int* e
         qWarning("platform/ui: %s has no entry %s", qUtf8Printable(path), qUtf8Printable(entry));
         return nullptr;
     }
-    QWidget* widget = loader().load(&ui, nullptr);
+    // Said once on standard error by the module loader when it fails.
+    const auto* forms =
+        reinterpret_cast<const platform::forms::Interface*>(platform::modules::load(kFormModule));
+    if (forms == nullptr) return nullptr;
+    QString why;
+    QWidget* widget = forms->load(&ui, &why);
     if (!widget) {
         qWarning("platform/ui: %s of %s cannot be read: %s", qUtf8Printable(entry),
-                 qUtf8Printable(path), qUtf8Printable(loader().errorString()));
+                 qUtf8Printable(path), qUtf8Printable(why));
         return nullptr;
     }
     *error = 0;

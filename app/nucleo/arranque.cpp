@@ -56,13 +56,6 @@ bool pedir_identidad() {
     return true;
 }
 
-// Ends start-up before the main panel was ever shown.
-int abandonar(int estado) {
-    DiscardPanel(panel_principal);
-    panel_principal = 0;
-    return estado;
-}
-
 } // namespace
 
 // Labels of the main panel that come from the text table.
@@ -101,8 +94,6 @@ void nombrar_menus() {
 int plova_main(int argc, char** argv) {
     if (InitCVIRTE(argc, argv) == 0) return -1;
     registrar_callbacks();
-    panel_principal = LoadPanel(0, RECURSOS, MAIN);
-    if (panel_principal < 0) return -1;
 
     int idioma_leido = 0;
     Veko_GEN_Leer_int_REG(SECCION_RECUERDA, VALOR_PUERTO, &Puerto);
@@ -111,15 +102,28 @@ int plova_main(int argc, char** argv) {
     int idioma = numero_idioma(idioma_leido);
 
     auto tabla = Veko_AsignarIdioma();
-    if (!tabla) return abandonar(-1);
+    if (!tabla) return -1;
     // A language chosen in the dialog is the one the texts are in: the menu
     // marks it, not the stored value read before the dialog replaced it (as
     // for a stored one, a language past the second marks the first).
     if (tabla->idioma_elegido > 0) idioma = tabla->idioma_elegido == 2 ? 2 : 1;
     etiqueta = std::move(*tabla);
 
-    if (!pedir_identidad()) return abandonar(0);
+    if (!pedir_identidad()) return 0;
 
+    // The main panel is built once the identity is known, not before the
+    // prompt: building it is a good part of start-up, and the prompt is
+    // the first thing the operator sees.
+    panel_principal = LoadPanel(0, RECURSOS, MAIN);
+    if (panel_principal < 0) {
+        // Fixed wording, as the language file's own messages: what failed is
+        // the installation, and the reason is on standard error.
+        std::string dir;
+        GetProjectDir(dir);
+        MessagePopup("Error", "The panels cannot be loaded from : " + dir + "/" + RECURSOS);
+        panel_principal = 0;
+        return -1;
+    }
     DisplayPanel(panel_principal);
     menu_principal = LoadMenuBar(panel_principal, RECURSOS, MENUBAR);
 

@@ -394,6 +394,53 @@ TEST_F(Arranque, LanguageFileFailuresEndWithMinusOne) {
     EXPECT_EQ(panel_principal, 0);
 }
 
+// The identity prompt is the first window: no panel is built and the form
+// library (with Qt UiTools behind it) is not mapped before it, so the prompt
+// does not wait for them. A resource file that cannot be read is told once
+// the main panel is wanted, naming the file.
+TEST_F(Arranque, ThePanelsAreBuiltAfterTheIdentityPromptAndAFailureIsTold) {
+    const auto mapeado = [](const char* que) {
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(que);
+    };
+    guardar_idioma("1");
+    bool formularios_antes = true, uitools_antes = true, panel_antes = true;
+    platform::setPopupHandler([&](const platform::PopupRequest& r) {
+        popups.push_back(r);
+        if (popups.size() == 1) {
+            formularios_antes = mapeado("libplova_forms");
+            uitools_antes = mapeado("libQt6UiTools");
+            panel_antes = panel_principal != 0;
+        }
+        return platform::PopupAnswer{1, "1"};
+    });
+    guion.luego(salir());
+    EXPECT_EQ(arrancar(), 0);
+    EXPECT_FALSE(formularios_antes);
+    EXPECT_FALSE(uitools_antes);
+    EXPECT_FALSE(panel_antes);
+    EXPECT_TRUE(ver().visible);
+    EXPECT_TRUE(mapeado("libplova_forms"));
+    DiscardPanel(panel_principal);
+    panel_principal = 0;
+
+    // The same start with a resource file that is no resource file.
+    QFile idiomas(QString::fromStdString(bin + "/language.ini"));
+    ASSERT_TRUE(idiomas.open(QIODevice::ReadOnly));
+    directorio_propio(idiomas.readAll().toStdString());
+    QFile roto(dir.filePath("bin/plova.uir"));
+    ASSERT_TRUE(roto.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    roto.write("not a resource file");
+    roto.close();
+    popups.clear();
+    EXPECT_EQ(arrancar(), -1);
+    ASSERT_EQ(popups.size(), 2u);
+    EXPECT_EQ(popups[1].title, "Error");
+    EXPECT_EQ(popups[1].message, "The panels cannot be loaded from : " +
+                                     dir.filePath("bin").toStdString() + "/plova.uir");
+    EXPECT_EQ(panel_principal, 0);
+}
+
 TEST_F(Arranque, LanguageFileWithoutSectionsShowsAnEmptyDialog) {
     directorio_propio("; no language here\n");
     DialogoVisto visto;
