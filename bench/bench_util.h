@@ -104,4 +104,47 @@ class Device {
     bool ready_ = false;
 };
 
+// bench_floor_server, the least a device can do on 127.0.0.1 (floor_server.c),
+// as a process of its own: `framing` is "mbap" or "rtu".
+class FloorServer {
+  public:
+    explicit FloorServer(const char* framing) {
+        process_.setProgram(QCoreApplication::applicationDirPath() + "/bench_floor_server");
+        process_.setArguments({QString::fromLatin1(framing)});
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.start();
+        if (!process_.waitForStarted(5000)) return;
+        const QString line = next_line();
+        if (line.startsWith("port ")) port_ = static_cast<uint16_t>(line.section(' ', 1).toUInt());
+    }
+    ~FloorServer() {
+        process_.kill();
+        process_.waitForFinished(3000);
+    }
+    FloorServer(const FloorServer&) = delete;
+    FloorServer& operator=(const FloorServer&) = delete;
+
+    uint16_t port() const { return port_; }
+    // After a connection to it closed: the microseconds from each reply it
+    // sent to the next request's first byte.
+    std::vector<double> gaps() {
+        std::vector<double> out;
+        const QString line = next_line();
+        if (!line.startsWith("gaps")) return out;
+        const QStringList fields = line.split(' ', Qt::SkipEmptyParts);
+        for (qsizetype i = 1; i < fields.size(); ++i)
+            out.push_back(fields[i].toDouble());
+        return out;
+    }
+
+  private:
+    QString next_line() {
+        while (!process_.canReadLine())
+            if (!process_.waitForReadyRead(10000)) return {};
+        return QString::fromUtf8(process_.readLine()).trimmed();
+    }
+    QProcess process_;
+    uint16_t port_ = 0;
+};
+
 } // namespace bench

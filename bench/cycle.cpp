@@ -11,6 +11,7 @@
 #include "app/nucleo/globales.h"
 #include "app/plova.h"
 #include "bench/bench_util.h"
+#include "device/comandos_plova.h"
 #include "i18n/idioma.h"
 #include "link/puerto.h"
 #include "link/transaccion.h"
@@ -19,15 +20,23 @@
 #include "platform/tcp.h"
 #include "platform/ui.h"
 #include "platform/ui_seams.h"
+#include "platform/util.h"
 #include "settings/ajustes.h"
 
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <modbus/modbus.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <functional>
 #include <thread>
+#include <time.h>
 
 namespace {
 
@@ -60,6 +69,14 @@ double cpu_seconds() {
            static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
+// CPU seconds of the calling thread alone: the program's pauses run on the
+// GUI thread, and Qt's other threads keep their own pace.
+double thread_cpu_seconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
 // Every cycle the panel's timer (or the benchmark) runs goes through here.
 struct Cycles {
     std::vector<double> seconds;
@@ -69,7 +86,15 @@ struct Cycles {
     bench::Clock::time_point start = bench::Clock::now();
 } cycles;
 
+// When set, a tick runs this instead of a cycle: a probe that must run as
+// the program's own work does, inside a callback.
+std::function<void()> in_callback;
+
 int timed_cycle(int panel, int control, int event, void* data, int d1, int d2) {
+    if (in_callback && event == EVENT_TIMER_TICK) {
+        in_callback();
+        return 0;
+    }
     const auto begin = bench::Clock::now();
     const int r = medida_continua(panel, control, event, data, d1, d2);
     if (event != EVENT_TIMER_TICK) return r;
@@ -81,6 +106,21 @@ int timed_cycle(int panel, int control, int event, void* data, int d1, int d2) {
 }
 
 int failed_reads = 0;
+
+int connect_loopback(uint16_t port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        if (fd >= 0) ::close(fd);
+        return -1;
+    }
+    const int on = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    return fd;
+}
 
 bool open_link(bool tcp, uint16_t mbap_port) {
     if (!tcp) {
@@ -122,7 +162,7 @@ void time_cycles() {
     const double floor = line_floor();
     bench::row("measurement cycle (12 reads) on an emulated 9600-baud line", bench::duration(ours),
                "floor, line time + 12 × 0.15 s: " + bench::duration(floor),
-               bench::ratio(ours, floor), "≤ 1.02×");
+               bench::ratio(ours, floor), "≤ 1.005×");
 }
 
 // The same cycle by libmodbus on the same line: each read, then a 0.15 s
@@ -157,9 +197,103 @@ void reference_cycles(const std::string& line) {
                bench::ratio(theirs, floor), "-");
 }
 
+// The protocol's 0.15 s pause as the wire sees it: reads over Modbus TCP
+// from a minimal server, which times each reply sent to the next request's
+// first byte; the program's reads (each ends with its pause) against
+// libmodbus's, each followed by a 0.15 s sleep on a precise clock. Then the
+// CPU one pause costs the program, alone.
+void pause_on_the_wire() {
+    constexpr int kReads = 21;
+    constexpr double kPauseUs = PAUSA * 1e6;
+    // RTU over TCP: Modbus TCP pauses after sending as well, so only this
+    // framing has exactly one pause between a reply and the next request.
+    bench::FloorServer floor("rtu");
+    if (floor.port() == 0) {
+        std::fprintf(stderr, "bench_cycle: bench_floor_server did not start\n");
+        return;
+    }
+    const auto overshoot = [](std::vector<double> gaps, double* low, double* high) {
+        for (double& g : gaps)
+            g = (g - kPauseUs) / 1e3;
+        *low = gaps.empty() ? 0 : *std::min_element(gaps.begin(), gaps.end());
+        *high = gaps.empty() ? 0 : *std::max_element(gaps.begin(), gaps.end());
+        return bench::median(gaps);
+    };
+    Puerto = PRIMER_PUERTO_TCP;
+    var_IP = "127.0.0.1";
+    var_TCP_Puerto = floor.port(); // not 502: RTU framing
+    if (Veko_Abrir_Puerto(Puerto, 0, 0, 0, 0, var_TCP_Puerto, var_IP) != 0) return;
+    open_panel();
+    SetCtrlAttribute(panel_salidas, MEASURE_TIMER, ATTR_ENABLED, 0);
+    in_callback = [] {
+        for (int i = 0; i < kReads; ++i)
+            if (PLOVA_lectura(Puerto, 1, envio, recibo, 264, 2) != 0) ++failed_reads;
+    };
+    CallCtrlCallback(panel_salidas, MEASURE_TIMER, EVENT_TIMER_TICK, 0, 0, nullptr);
+    close_panel();
+    double ours_low = 0, ours_high = 0;
+    const double ours = overshoot(floor.gaps(), &ours_low, &ours_high);
+
+    // libmodbus's RTU backend reads and writes its descriptor with plain
+    // read and write, so a socket will do.
+    modbus_t* ctx = modbus_new_rtu("rtu-over-tcp", 9600, 'E', 8, 1);
+    const int fd = connect_loopback(floor.port());
+    if (ctx == nullptr || fd < 0) {
+        std::fprintf(stderr, "bench_cycle: libmodbus cannot connect\n");
+        if (ctx) modbus_free(ctx);
+        return;
+    }
+    modbus_set_socket(ctx, fd);
+    modbus_set_slave(ctx, 1);
+    for (int i = 0; i < kReads; ++i) {
+        uint16_t regs[2];
+        if (modbus_read_registers(ctx, 264, 2, regs) != 2) ++failed_reads;
+        std::this_thread::sleep_until(bench::Clock::now() + std::chrono::microseconds(150000));
+    }
+    ::close(fd);
+    modbus_free(ctx);
+    double theirs_low = 0, theirs_high = 0;
+    const double theirs = overshoot(floor.gaps(), &theirs_low, &theirs_high);
+    char mine[96], ref[96];
+    std::snprintf(mine, sizeof mine, "%.3f ms (%.3f to %.3f)", ours, ours_low, ours_high);
+    std::snprintf(ref, sizeof ref, "libmodbus, read then sleep: %.3f ms (%.3f to %.3f)", theirs,
+                  theirs_low, theirs_high);
+    bench::row("0.15 s pause on the wire (RTU over TCP), time beyond 0.15 s from reply to request",
+               mine, ref, bench::ratio(ours, theirs), "≤ 0.3 ms");
+
+    // The pauses of a measuring cycle come inside the timer's callback.
+    std::vector<double> cpu;
+    open_panel();
+    SetCtrlAttribute(panel_salidas, MEASURE_TIMER, ATTR_ENABLED, 0);
+    in_callback = [&cpu] {
+        for (int i = 0; i < kReads; ++i) {
+            const double before = thread_cpu_seconds();
+            Delay(PAUSA);
+            cpu.push_back((thread_cpu_seconds() - before) * 1e6);
+        }
+    };
+    CallCtrlCallback(panel_salidas, MEASURE_TIMER, EVENT_TIMER_TICK, 0, 0, nullptr);
+    in_callback = nullptr;
+    close_panel();
+    std::vector<double> sleeping;
+    for (int i = 0; i < kReads; ++i) {
+        const double before = thread_cpu_seconds();
+        std::this_thread::sleep_until(bench::Clock::now() + std::chrono::microseconds(150000));
+        sleeping.push_back((thread_cpu_seconds() - before) * 1e6);
+    }
+    char cpu_text[64], sleep_text[64];
+    std::snprintf(cpu_text, sizeof cpu_text, "%.0f µs (%.0f to %.0f)", bench::median(cpu),
+                  *std::min_element(cpu.begin(), cpu.end()),
+                  *std::max_element(cpu.begin(), cpu.end()));
+    std::snprintf(sleep_text, sizeof sleep_text, "a 0.15 s sleep: %.0f µs",
+                  bench::median(sleeping));
+    bench::row("CPU of one 0.15 s pause (the GUI thread)", cpu_text, sleep_text, "-",
+               "≤ 50 µs");
+}
+
 // CPU over whole timer periods: from the end of the first cycle to the end
 // of the last, each period being the 5 s interval and the cycle after it.
-void measure_cpu(const std::string& what) {
+void measure_cpu(const std::string& what, const std::string& goal) {
     cycles = {};
     cycles.stop_after = 1 + kPeriods;
     open_panel();
@@ -170,7 +304,7 @@ void measure_cpu(const std::string& what) {
     char text[64];
     std::snprintf(text, sizeof text, "%.2f%% of a core (%.0f ms in %.1f s)", 100 * cpu / wall,
                   cpu * 1e3, wall);
-    bench::row("CPU while measuring continuously, " + what, text, "-", "-", "< 1%");
+    bench::row("CPU while measuring continuously, " + what, text, "-", "-", goal);
 }
 
 } // namespace
@@ -211,13 +345,19 @@ int main(int argc, char** argv) {
     SetCtrlVal(panel_principal, MAIN_ID, 1);
     DisplayPanel(panel_principal);
 
+    // "pause": the pause's figures alone.
+    if (argc > 1 && std::string(argv[1]) == "pause") {
+        pause_on_the_wire();
+        return failed_reads > 0 ? 1 : 0;
+    }
     if (!open_link(false, 0)) return 1;
     time_cycles();
     reference_cycles(line_path.toStdString());
     if (!open_link(false, 0)) return 1;
-    measure_cpu("serial at 9600 baud (emulated line)");
+    measure_cpu("serial at 9600 baud (emulated line)", "≤ 0.15 %");
     if (!open_link(true, device.mbap)) return 1;
-    measure_cpu("Modbus TCP");
+    measure_cpu("Modbus TCP", "≤ 0.10 %");
+    pause_on_the_wire();
     if (failed_reads > 0) std::fprintf(stderr, "bench_cycle: %d reads failed\n", failed_reads);
 
     line.terminate();

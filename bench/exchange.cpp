@@ -27,6 +27,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -153,6 +154,66 @@ Client reference(Way way, uint16_t port, const std::string& pty) {
     return c;
 }
 
+// ---- a minimal C master: one blocking write, reads until the reply is whole ----
+
+uint16_t crc16(const uint8_t* p, size_t n) {
+    uint16_t crc = 0xFFFF;
+    for (size_t i = 0; i < n; ++i) {
+        crc ^= p[i];
+        for (int k = 0; k < 8; ++k)
+            crc = (crc & 1) ? static_cast<uint16_t>((crc >> 1) ^ 0xA001)
+                            : static_cast<uint16_t>(crc >> 1);
+    }
+    return crc;
+}
+
+Client minimal(Way way, uint16_t port) {
+    auto fd = std::make_shared<int>(-1);
+    auto tid = std::make_shared<uint16_t>(0);
+    Client c;
+    c.open = [=] { return (*fd = connect_loopback(port)) >= 0; };
+    c.read = [=](int first, int count) {
+        uint8_t req[12];
+        uint8_t rep[300];
+        size_t req_len = 0;
+        size_t rep_len = 0;
+        const uint8_t pdu[] = {kSlave,
+                               3,
+                               static_cast<uint8_t>(first >> 8),
+                               static_cast<uint8_t>(first),
+                               0,
+                               static_cast<uint8_t>(count)};
+        if (way == Way::ModbusTcp) {
+            ++*tid;
+            const uint8_t head[] = {static_cast<uint8_t>(*tid >> 8), static_cast<uint8_t>(*tid), 0,
+                                    0, 0, 6};
+            std::memcpy(req, head, 6);
+            std::memcpy(req + 6, pdu, 6);
+            req_len = 12;
+            rep_len = 9 + 2 * static_cast<size_t>(count);
+        } else {
+            std::memcpy(req, pdu, 6);
+            const uint16_t crc = crc16(req, 6);
+            req[6] = static_cast<uint8_t>(crc);
+            req[7] = static_cast<uint8_t>(crc >> 8);
+            req_len = 8;
+            rep_len = 5 + 2 * static_cast<size_t>(count);
+        }
+        if (::write(*fd, req, req_len) != static_cast<ssize_t>(req_len)) return false;
+        for (size_t got = 0; got < rep_len;) {
+            const ssize_t r = ::read(*fd, rep + got, rep_len - got);
+            if (r <= 0) return false;
+            got += static_cast<size_t>(r);
+        }
+        return true;
+    };
+    c.close = [=] {
+        if (*fd >= 0) ::close(*fd);
+        *fd = -1;
+    };
+    return c;
+}
+
 const char* name(Way way) {
     switch (way) {
     case Way::ModbusTcp:
@@ -169,11 +230,11 @@ const char* name(Way way) {
 std::string only;
 
 void compare(Way way, uint16_t port, const std::string& pty, int first, int count,
-             const std::string& what, const std::string& goal) {
+             const std::string& what, const std::string& goal, bool floor = false) {
     const std::string figure = std::string(name(way)) + ", " + what;
     if (figure.find(only) == std::string::npos) return;
     Client ours = program(way, port, pty);
-    Client theirs = reference(way, port, pty);
+    Client theirs = floor ? minimal(way, port) : reference(way, port, pty);
     Samples a, b;
     for (int r = 0; r < kRounds; ++r) {
         run_block(ours, first, count, a);
@@ -182,8 +243,9 @@ void compare(Way way, uint16_t port, const std::string& pty, int first, int coun
     const double ma = bench::median(a.seconds);
     const double mb = bench::median(b.seconds);
     std::string mine = bench::duration(ma);
-    std::string ref = std::string("libmodbus ") + (way == Way::ModbusTcp ? "TCP" : "RTU") + ": " +
-                      bench::duration(mb);
+    std::string ref = floor ? std::string("minimal C master: ") + bench::duration(mb)
+                            : std::string("libmodbus ") + (way == Way::ModbusTcp ? "TCP" : "RTU") +
+                                  ": " + bench::duration(mb);
     if (a.failed) mine += " (" + std::to_string(a.failed) + " failed)";
     if (b.failed) ref += " (" + std::to_string(b.failed) + " failed)";
     bench::row(figure, mine, ref, bench::ratio(ma, mb), goal);
@@ -204,8 +266,22 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_exchange: plova-sim did not start\n");
         return 1;
     }
-    const std::string goal_tcp = "≤ 1 ms and ≤ 5×";
+    const std::string goal_tcp = "≤ 1.10×";
     const std::string goal_pty = "≤ 1.2×";
+    // The loopback floor: the program and a minimal C master, each against
+    // a minimal server in its own process.
+    {
+        bench::FloorServer mbap("mbap");
+        bench::FloorServer rtu("rtu");
+        if (mbap.port() == 0 || rtu.port() == 0) {
+            std::fprintf(stderr, "bench_exchange: bench_floor_server did not start\n");
+            return 1;
+        }
+        compare(Way::ModbusTcp, mbap.port(), device.pty, 264, 2,
+                "read of 2 registers, against a minimal server", "≤ 1.25×", true);
+        compare(Way::RtuTcp, rtu.port(), device.pty, 264, 2,
+                "read of 2 registers, against a minimal server", "≤ 1.25×", true);
+    }
     for (const int count : {2, 30}) {
         const int first = count == 30 ? 14 : 264;
         const std::string what = "read of " + std::to_string(count) + " registers";

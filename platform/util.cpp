@@ -195,6 +195,15 @@ bool waitWithoutInput(double seconds, const std::function<bool()>& until) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             if (until && until()) return true;
         }
+        // A pause that waits for nothing else sleeps the last stretch (at
+        // most about a millisecond) in one go, its events just dealt with:
+        // every waking costs the GUI thread more than what such a stretch
+        // can bring, and what comes meanwhile is dealt with as the wait ends,
+        // under its rules (the busy hooks).
+        if (!until) {
+            std::this_thread::sleep_until(std::chrono::steady_clock::now() + remaining(end));
+            return false;
+        }
     }
     return finishWait(end, until);
 }
