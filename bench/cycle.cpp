@@ -26,8 +26,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include <modbus/modbus.h>
 #include <arpa/inet.h>
+#include <modbus/modbus.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/resource.h>
@@ -287,8 +287,7 @@ void pause_on_the_wire() {
                   *std::max_element(cpu.begin(), cpu.end()));
     std::snprintf(sleep_text, sizeof sleep_text, "a 0.15 s sleep: %.0f µs",
                   bench::median(sleeping));
-    bench::row("CPU of one 0.15 s pause (the GUI thread)", cpu_text, sleep_text, "-",
-               "≤ 50 µs");
+    bench::row("CPU of one 0.15 s pause (the GUI thread)", cpu_text, sleep_text, "-", "≤ 50 µs");
 }
 
 // CPU over whole timer periods: from the end of the first cycle to the end

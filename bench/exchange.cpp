@@ -185,8 +185,8 @@ Client minimal(Way way, uint16_t port) {
                                static_cast<uint8_t>(count)};
         if (way == Way::ModbusTcp) {
             ++*tid;
-            const uint8_t head[] = {static_cast<uint8_t>(*tid >> 8), static_cast<uint8_t>(*tid), 0,
-                                    0, 0, 6};
+            const uint8_t head[] = {
+                static_cast<uint8_t>(*tid >> 8), static_cast<uint8_t>(*tid), 0, 0, 0, 6};
             std::memcpy(req, head, 6);
             std::memcpy(req + 6, pdu, 6);
             req_len = 12;
