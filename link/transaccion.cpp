@@ -221,7 +221,10 @@ int recibir_tcp(Intercambio& x, Trama& recibida) {
         // delivers data or changes state: the reply is taken when it comes.
         platform::delayUntil(INTERVALO_SONDEO, [] { return TCP_Rx_Status != TCP_RX_ESPERANDO; });
         ++sondeos;
-        ProcessTCPEvents();
+        // A reply already whole is judged at once: what the connection does
+        // next (more bytes, a close) belongs to the next exchange, which
+        // looks before it sends.
+        if (llegada.estado() != Ensamblado::Estado::Completa) ProcessTCPEvents();
         const bool otro_evento = TCP_Rx_Status != TCP_RX_ESPERANDO && TCP_Rx_Status != TCP_RX_DATOS;
         if (llegada.estado() != Ensamblado::Estado::Incompleta || otro_evento ||
             sondeos >= x.sondeos)

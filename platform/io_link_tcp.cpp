@@ -19,6 +19,11 @@
 #include <map>
 #include <memory>
 
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <sys/socket.h>
+#endif
+
 namespace {
 
 constexpr int kDefaultTimeoutMs = 5000;
@@ -135,6 +140,28 @@ platform::OpenFailureKind failureKind(QAbstractSocket::SocketError error) {
     }
 }
 
+// Hands the bytes to the system directly when nothing is queued before them:
+// a write through the socket's buffer switches its write notifier on and
+// off, and each switch wakes the event loop, two wakings an exchange.
+// Returns the count taken (0 when the system took none, or reported an
+// error for the queued path to meet and report).
+qint64 writeDirect(QTcpSocket& socket, const void* data, int count) {
+#ifdef Q_OS_UNIX
+    if (socket.bytesToWrite() > 0 || socket.socketDescriptor() < 0) return 0;
+    for (;;) {
+        const ssize_t n = ::send(static_cast<int>(socket.socketDescriptor()), data,
+                                 static_cast<size_t>(count), MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (n >= 0) return n;
+        if (errno != EINTR) return 0;
+    }
+#else
+    Q_UNUSED(socket);
+    Q_UNUSED(data);
+    Q_UNUSED(count);
+    return 0;
+#endif
+}
+
 QTcpSocket* connectedSocket(unsigned handle) {
     Conversation* conv = find(handle);
     return conv == nullptr ? nullptr : conv->socket.data();
@@ -209,8 +236,11 @@ int clientTCPWrite(unsigned handle, const void* data, int count, int timeoutMs) 
     if (socket->state() != QAbstractSocket::ConnectedState) return TCP_IO_ERROR;
     if (count == 0) return 0;
 
-    const qint64 queued = socket->write(static_cast<const char*>(data), count);
-    if (queued < 0) return TCP_IO_ERROR;
+    const qint64 direct = writeDirect(*socket, data, count);
+    if (direct == count) return count;
+    const qint64 rest = socket->write(static_cast<const char*>(data) + direct, count - direct);
+    if (rest < 0) return direct > 0 ? static_cast<int>(direct) : TCP_IO_ERROR;
+    const qint64 queued = direct + rest;
     socket->flush(); // most writes leave at once, without a wait
     const QPointer<QTcpSocket> guard(socket);
     waitWithoutInput(boundedTimeout(timeoutMs) / 1000.0, [guard] {
