@@ -89,11 +89,13 @@ std::vector<std::string> rotulos(const TablaTextos& tabla) {
     return r;
 }
 
+// The captions of each table, made once.
+std::vector<std::vector<std::string>> todos_los_rotulos;
+
 bool es_cabecera(const std::string& linea) {
     const auto cs = campos(linea);
     if (!cs) return false;
-    for (const TablaTextos& tabla : tablas) {
-        const std::vector<std::string> r = rotulos(tabla);
+    for (const std::vector<std::string>& r : todos_los_rotulos) {
         bool igual = r.size() == cs->size();
         for (size_t k = 0; igual && k < r.size(); ++k) {
             const bool debe_citarse = r[k].find_first_of(",\"\r\n") != std::string::npos;
@@ -120,6 +122,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     tablas = tablas_de_todos_los_idiomas();
     comprobar(tablas.size() >= 2, "the shipped language file has its languages");
     tablas.emplace_back();
+    for (const TablaTextos& tabla : tablas)
+        todos_los_rotulos.push_back(rotulos(tabla));
 
     std::string plantilla = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
     plantilla += "/plova-fuzz-registro-XXXXXX";
