@@ -345,6 +345,12 @@ int main(int argc, char** argv) {
     DisplayPanel(panel_principal);
 
     // "pause": the pause's figures alone.
+    // "tcp": the CPU while measuring over Modbus TCP alone.
+    if (argc > 1 && std::string(argv[1]) == "tcp") {
+        if (!open_link(true, device.mbap)) return 1;
+        measure_cpu("Modbus TCP", "≤ 0.10 %");
+        return failed_reads > 0 ? 1 : 0;
+    }
     if (argc > 1 && std::string(argv[1]) == "pause") {
         pause_on_the_wire();
         return failed_reads > 0 ? 1 : 0;

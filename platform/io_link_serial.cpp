@@ -8,6 +8,7 @@
 #include "platform/rs232.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QPointer>
 #include <QSerialPort>
@@ -16,7 +17,9 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <map>
+#include <thread>
 
 #ifdef __linux__
 #include <sys/stat.h>
@@ -257,6 +260,66 @@ qint64 writeDirect(QSerialPort& serial, const uint8_t* buffer, int count) {
 #endif
 }
 
+// Seconds the line takes to carry `bytes` bytes at the port's settings.
+double lineSeconds(const QSerialPort& serial, qint64 bytes) {
+    const int parity = serial.parity() == QSerialPort::NoParity ? 0 : 1;
+    const int stop = serial.stopBits() == QSerialPort::OneStop ? 1 : 2;
+    const int bits = 1 + static_cast<int>(serial.dataBits()) + parity + stop;
+    const qint32 baud = serial.baudRate();
+    return baud > 0 ? static_cast<double>(bytes) * bits / baud : 0;
+}
+
+// Below this much line time the rest of a reply is waited for byte by byte.
+constexpr double kLeastGathering = 0.002;
+// The GUI is looked after at least this often while a reply gathers.
+constexpr double kMostGathering = 0.020;
+
+// Waits up to `seconds` until `count` bytes can be read, the port closes or
+// the line fails. Until the first byte comes the wait runs the event loop;
+// once the reply is coming, the line's own speed says when the rest will be
+// there, and the wait sleeps that long between turns of the loop, so a reply
+// at 9600 baud wakes the program a few times rather than once a byte. A line
+// that brings less than half of what its speed promised during a sleep (a
+// device that pauses mid-reply, a device behind the event loop) is waited on
+// byte by byte from then on.
+void waitForBytes(int port, const QPointer<QSerialPort>& guard, int count, double seconds) {
+    using platform::io_link_module::waitWithoutInput;
+    const auto done = [port, guard, count] {
+        const OpenPort* p = entryOf(port, guard);
+        return !p || p->failed || readable(*p) >= count || lineFailed(*guard);
+    };
+    const auto have = [port, guard] {
+        const OpenPort* p = entryOf(port, guard);
+        return p == nullptr ? qint64(0) : readable(*p);
+    };
+    // As a wait of the event loop bounds it: about 24 days.
+    constexpr double kLongest = std::numeric_limits<int>::max() / 1000.0;
+    const QDeadlineTimer end(
+        std::chrono::nanoseconds(static_cast<qint64>(std::clamp(seconds, 0.0, kLongest) * 1e9)),
+        Qt::PreciseTimer);
+    bool byteByByte = false;
+    for (;;) {
+        const double left = static_cast<double>(end.remainingTimeNSecs()) / 1e9;
+        if (left <= 0) {
+            waitWithoutInput(0, done);
+            return;
+        }
+        const qint64 before = have();
+        const double rest = before > 0 && !byteByByte ? lineSeconds(*guard, count - before) : 0;
+        if (rest < kLeastGathering) {
+            // Nothing yet, or the last few bytes: each is taken as it comes.
+            const bool first = before == 0 && !byteByByte;
+            if (waitWithoutInput(left, [&] { return done() || (first && have() > 0); }) && !done())
+                continue; // the reply began: gather the rest
+            return;
+        }
+        const double sleep = std::min({rest, left, kMostGathering});
+        std::this_thread::sleep_for(std::chrono::nanoseconds(static_cast<qint64>(sleep * 1e9)));
+        if (waitWithoutInput(0, done)) return;
+        byteByByte = static_cast<double>(have() - before) < (count - before) * sleep / rest / 2;
+    }
+}
+
 } // namespace
 
 namespace platform::io_link_module {
@@ -352,10 +415,7 @@ int comRd(int port, uint8_t* buffer, int count) {
     if (count == 0) return 0;
 
     const QPointer<QSerialPort> guard(serial);
-    waitWithoutInput(ports[port].timeout, [port, guard, count] {
-        const OpenPort* p = entryOf(port, guard);
-        return !p || p->failed || readable(*p) >= count || lineFailed(*guard);
-    });
+    waitForBytes(port, guard, count, ports[port].timeout);
     OpenPort* p = entryOf(port, guard);
     if (p == nullptr) return RS232_IO_ERROR; // closed meanwhile
     const bool failed = failedNow(*p);

@@ -11,6 +11,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
+
 namespace platform::ui_detail {
 namespace {
 
@@ -88,6 +92,12 @@ QApplication* startApplication(int& argc, char** argv) {
         std::fflush(stderr);
         return nullptr;
     }
+#ifdef __linux__
+    // The protocol's pauses and the waits for a reply are timed to tens of
+    // microseconds on this thread; the system's default timer slack would
+    // add up to 50 µs to every one of them.
+    ::prctl(PR_SET_TIMERSLACK, 1000UL);
+#endif
     g_previousHandler = qInstallMessageHandler(startMessageHandler);
     auto* app = new QApplication(argc, argv);
     qInstallMessageHandler(g_previousHandler);
