@@ -121,6 +121,30 @@ TEST_F(SerialTest, ReadWaitsForBytesThatComeLater) {
     EXPECT_EQ(portReads(5), "abcde");
 }
 
+// A reply that comes at the line's speed (9600 baud, 11 bits a byte) is
+// read whole and in order, and the event loop still gets its turns while it
+// gathers: the program's windows are looked after during a long reply.
+TEST_F(SerialTest, AReplyAtTheLineSpeedIsReadWholeWhileTheLoopRuns) {
+    ASSERT_EQ(SetComTime(kPort, kWaitMs / 1000.0), 0);
+    QByteArray reply;
+    for (int i = 0; i < 65; ++i)
+        reply.append(static_cast<char>(i * 7));
+    int turns = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&turns] { ++turns; });
+    tick.start(5);
+    std::thread device([this, reply] {
+        for (const char b : reply) {
+            ASSERT_TRUE(line_.escribir(plova_test::Bytes{static_cast<uint8_t>(b)}));
+            std::this_thread::sleep_for(std::chrono::microseconds(1146));
+        }
+    });
+    const QByteArray got = portReads(static_cast<int>(reply.size()));
+    device.join();
+    EXPECT_EQ(got, reply);
+    EXPECT_GE(turns, 3) << "about 75 ms of reply, the loop run at least every 20 ms";
+}
+
 TEST_F(SerialTest, ReadTimeOutReturnsTheShortCount) {
     ASSERT_EQ(SetComTime(kPort, 0.2), 0);
     deviceSends("\x01\x83\x02");
