@@ -213,9 +213,15 @@ void avisar_espera(const Intercambio& x, int sondeos) {
         avisar_observador(SucesoEnlace::Desconexion, x.entramado);
 }
 
+// How long a reply is first waited for on the connection alone: a device
+// on the same network answers within it, and its reply is then taken
+// without turns of the event loop; a slower one is waited for by the polls.
+constexpr int ESPERA_DIRECTA_MS = 1;
+
 int recibir_tcp(Intercambio& x, Trama& recibida) {
     const Ensamblado& llegada = *x.ensamblado;
     int sondeos = 0;
+    WaitForTCPData(TCP_handle, ESPERA_DIRECTA_MS);
     for (;;) {
         // A poll pauses up to its interval but ends as soon as the connection
         // delivers data or changes state: the reply is taken when it comes.

@@ -24,8 +24,8 @@
 namespace platform::io_link {
 
 inline constexpr char kInterface[] = "plova.io_link";
-// 4: the serial port list.
-constexpr int kVersion = 4;
+// 4: the serial port list. 5: the short wait for a reply on the socket.
+constexpr int kVersion = 5;
 
 // What the module uses of platform_io: the program's one way of waiting, and
 // the settings and test seams that stay with the public operations.
@@ -55,6 +55,7 @@ struct Entries {
     int (*disconnectFromTCPServer)(unsigned handle);
     int (*clientTCPWrite)(unsigned handle, const void* data, int count, int timeoutMs);
     int (*clientTCPRead)(unsigned handle, void* buffer, int count, int timeoutMs);
+    int (*waitForTCPData)(unsigned handle, int timeoutMs);
     OpenFailure (*lastOpenFailure)();                // as open_failure.h says
     std::vector<SerialPortInfo> (*availablePorts)(); // QSerialPortInfo's list, unsorted
 };

@@ -23,6 +23,7 @@ constexpr platform::io_link::Entries entries{
     platform::io_link_module::disconnectFromTCPServer,
     platform::io_link_module::clientTCPWrite,
     platform::io_link_module::clientTCPRead,
+    platform::io_link_module::waitForTCPData,
     platform::io_link_module::lastOpenFailure,
     platform::io_link_module::availablePorts,
 };

@@ -46,6 +46,7 @@ int connectToTCPServer(unsigned* handle, unsigned port, const std::string& host,
 int disconnectFromTCPServer(unsigned handle);
 int clientTCPWrite(unsigned handle, const void* data, int count, int timeoutMs);
 int clientTCPRead(unsigned handle, void* buffer, int count, int timeoutMs);
+int waitForTCPData(unsigned handle, int timeoutMs);
 
 // The system's serial ports (io_link_ports.cpp).
 std::vector<SerialPortInfo> availablePorts();

@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QTcpSocket>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -273,6 +274,23 @@ int clientTCPRead(unsigned handle, void* buffer, int count, int timeoutMs) {
     if (got < 0) return TCP_IO_ERROR;
     find(handle)->readInCallback += got;
     return static_cast<int>(got);
+}
+
+int waitForTCPData(unsigned handle, int timeoutMs) {
+    QTcpSocket* socket = connectedSocket(handle);
+    if (socket == nullptr) return TCP_INVALID_HANDLE;
+    Conversation* conv = find(handle);
+    // Bytes already taken in, or a callback under way, are the event loop's
+    // to deliver.
+    if (conv->inCallback || socket->bytesAvailable() > 0 ||
+        socket->state() != QAbstractSocket::ConnectedState)
+        return 0;
+    const QPointer<QTcpSocket> guard(socket);
+    // Qt reads the socket and signals within the call: readyRead (and a
+    // close) reach the conversation's callback as they would from the loop.
+    const bool came = socket->waitForReadyRead(std::max(timeoutMs, 0));
+    if (guard == nullptr || connectedSocket(handle) != socket) return TCP_IO_ERROR;
+    return came || socket->state() != QAbstractSocket::ConnectedState ? 1 : 0;
 }
 
 } // namespace platform::io_link_module

@@ -42,6 +42,11 @@ int ClientTCPRead(unsigned handle, void* buffer, int count, int timeoutMs) {
                            : link->clientTCPRead(handle, buffer, count, timeoutMs);
 }
 
+int WaitForTCPData(unsigned handle, int timeoutMs) {
+    const auto* link = platform::ioLink();
+    return link == nullptr ? TCP_INVALID_HANDLE : link->waitForTCPData(handle, timeoutMs);
+}
+
 int ProcessTCPEvents() {
     platform::processEventsWithoutInput();
     return 0;

@@ -46,6 +46,12 @@ int ClientTCPWrite(unsigned handle, const void* data, int count, int timeoutMs);
 // the count read (0 when nothing is there), TCP_INVALID_HANDLE, or
 // TCP_IO_ERROR (nothing left to read and the connection closed).
 int ClientTCPRead(unsigned handle, void* buffer, int count, int timeoutMs);
+// Waits up to `timeoutMs` on the connection alone, without running the event
+// loop: for a reply that comes within a moment (a device on the same
+// network), taken without the loop's turns. Bytes that come, or the
+// connection's end, reach its callback before this returns. 1 when
+// something came, 0 when nothing did, or a negative TCP error.
+int WaitForTCPData(unsigned handle, int timeoutMs);
 // Processes pending events once (user input excluded), so that the
 // conversations' callbacks run. Always 0.
 int ProcessTCPEvents();

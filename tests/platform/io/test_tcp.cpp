@@ -4,6 +4,7 @@
 #include "platform/tcp.h"
 #include "platform/util.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -205,6 +206,30 @@ TEST_F(TcpTest, ReadWithATimeOutWaitsForTheFirstByte) {
     char buffer[8] = {};
     EXPECT_EQ(ClientTCPRead(handle_, buffer, 8, static_cast<int>(kWaitSeconds * 1000)), 4);
     EXPECT_EQ(QByteArray(buffer, 4), "late");
+}
+
+// The short wait on the connection alone: what came reaches the callback
+// before it returns, without the event loop; silence is waited out; the
+// peer's close is news as well.
+TEST_F(TcpTest, AWaitOnTheConnectionAloneDeliversWhatCame) {
+    Recorder recorder;
+    connectClient(recorder);
+    peer_->write("now");
+    ASSERT_TRUE(peer_->flush());
+    EXPECT_EQ(WaitForTCPData(handle_, static_cast<int>(kWaitSeconds * 1000)), 1);
+    EXPECT_EQ(recorder.data, "now");
+    EXPECT_EQ(recorder.events, std::vector<int>{TCP_DATAREADY});
+
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_EQ(WaitForTCPData(handle_, 30), 0);
+    EXPECT_GE(waited.elapsed(), 25);
+    EXPECT_EQ(recorder.events.size(), 1u);
+
+    peer_->disconnectFromHost();
+    EXPECT_EQ(WaitForTCPData(handle_, static_cast<int>(kWaitSeconds * 1000)), 1);
+    ASSERT_TRUE(waitFor([&] { return recorder.events.back() == TCP_DISCONNECT; }));
+    EXPECT_EQ(WaitForTCPData(0xDEAD, 10), TCP_INVALID_HANDLE);
 }
 
 // Each failed connect says why, and to what (lastOpenFailure).
