@@ -8,6 +8,7 @@
 // Qt's QWidget is declared before the platform seams name it.
 #include <QWidget>
 
+#include "app/herramientas/buscar_equipos.h"
 #include "app/herramientas/monitor.h"
 #include "i18n/textos.h"
 #include "link/transaccion.h"
@@ -287,6 +288,64 @@ TEST_F(EntradaRealTest, StopAndExitActOnceTheExchangeUnderWayEnds) {
         commit(panel_principal, MAIN_LINK);
         ASSERT_FALSE(linkOpen());
     }
+}
+
+// Find devices' Cancel pressed on every road while the scan waits for a
+// device that answers late: the button shows the press waiting, the exchange
+// under way ends with the device found, and nothing more goes on the wire.
+TEST_F(EntradaRealTest, CancelOnFindDevicesIsHeldUntilTheExchangeUnderWayEnds) {
+    buscar_equipos(0, MENUBAR_TOOLS_FIND, nullptr, panel_principal);
+    ASSERT_GT(panel_busqueda, 0);
+    const int panel = panel_busqueda;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(platform::panelWidget(panel)));
+    // A margin that a loaded machine's in-process device answers within, and
+    // one rate, so a silent identity costs one wait.
+    SetCtrlVal(panel, FIND_MARGIN, 400);
+    for (const int otra : {FIND_BAUD_4800, FIND_BAUD_2400, FIND_BAUD_1200})
+        SetCtrlVal(panel, otra, 0);
+    SetCtrlVal(panel, FIND_FIRST, 1);
+    SetCtrlVal(panel, FIND_LAST, 6);
+    const std::string linea = server.openPty();
+    ASSERT_FALSE(linea.empty());
+    WT_RegWriteString(WT_KEY_HKLM, PORTS_KEY_PATH, "COM1", linea);
+    selectPort(1);
+    slave.setAddress(3);
+    slave.setBaud(9600);
+    for (const auto& camino : CAMINOS) {
+        SCOPED_TRACE(camino.nombre);
+        slave.setFault(sim::Fault::Delayed, -1, RETRASO_MS);
+        server.clearRequests();
+        std::size_t al_pulsar = 0;
+        int abajo = -1; // Cancel shown down while its press waits
+        // Identities 1 and 2 are silent; the press comes during identity 3's wait.
+        cuando([&] { return server.requests().size() >= 3; },
+               [&] {
+                   al_pulsar = server.requests().size();
+                   pulsar(panel, FIND_CANCEL, camino.camino);
+                   cuando([&] { return OperatorPressPending(panel); },
+                          [&] {
+                              auto* b = qobject_cast<QAbstractButton*>(
+                                  platform::controlWidget(panel, FIND_CANCEL));
+                              abajo = b && b->isDown() ? 1 : 0;
+                          });
+               });
+        ASSERT_EQ(commit(panel, FIND_SCAN), 0);
+        asentar(300);
+        EXPECT_EQ(al_pulsar, 3u);
+        EXPECT_EQ(abajo, 1);
+        EXPECT_EQ(server.requests().size(), al_pulsar) << "nothing more on the wire";
+        std::string estado;
+        GetCtrlVal(panel, FIND_STATE, estado);
+        EXPECT_EQ(estado, "Cancelled. Devices found: 1");
+        auto* cancelar =
+            qobject_cast<QAbstractButton*>(platform::controlWidget(panel, FIND_CANCEL));
+        ASSERT_NE(cancelar, nullptr);
+        EXPECT_FALSE(cancelar->isDown());
+        EXPECT_FALSE(cancelar->isEnabled()) << "nothing left to cancel";
+    }
+    slave.setFault(sim::Fault::None);
+    commit(panel, FIND_CLOSE);
+    EXPECT_EQ(panel_busqueda, 0);
 }
 
 // A press on Stop that the operator slides off the button before letting go
