@@ -107,21 +107,6 @@ int timed_cycle(int panel, int control, int event, void* data, int d1, int d2) {
 
 int failed_reads = 0;
 
-int connect_loopback(uint16_t port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(port);
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-        if (fd >= 0) ::close(fd);
-        return -1;
-    }
-    const int on = 1;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    return fd;
-}
-
 bool open_link(bool tcp, uint16_t mbap_port) {
     if (!tcp) {
         Puerto = 1;
@@ -237,7 +222,7 @@ void pause_on_the_wire() {
     // libmodbus's RTU backend reads and writes its descriptor with plain
     // read and write, so a socket will do.
     modbus_t* ctx = modbus_new_rtu("rtu-over-tcp", 9600, 'E', 8, 1);
-    const int fd = connect_loopback(floor.port());
+    const int fd = bench::connect_loopback(floor.port());
     if (ctx == nullptr || fd < 0) {
         std::fprintf(stderr, "bench_cycle: libmodbus cannot connect\n");
         if (ctx) modbus_free(ctx);

@@ -101,21 +101,6 @@ Client program(Way way, uint16_t port, const std::string& pty_com_path) {
 
 // ---- libmodbus ----
 
-int connect_loopback(uint16_t port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(port);
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-        if (fd >= 0) ::close(fd);
-        return -1;
-    }
-    const int on = 1;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    return fd;
-}
-
 Client reference(Way way, uint16_t port, const std::string& pty) {
     auto ctx = std::make_shared<modbus_t*>(nullptr);
     Client c;
@@ -130,7 +115,7 @@ Client reference(Way way, uint16_t port, const std::string& pty) {
             // RTU frames on a TCP stream: libmodbus's RTU backend reads and
             // writes its descriptor with plain read/write, so a socket will do.
             *ctx = modbus_new_rtu("rtu-over-tcp", 9600, 'E', 8, 1);
-            const int fd = connect_loopback(port);
+            const int fd = bench::connect_loopback(port);
             if (*ctx == nullptr || fd < 0) return false;
             modbus_set_socket(*ctx, fd);
         }
@@ -171,7 +156,7 @@ Client minimal(Way way, uint16_t port) {
     auto fd = std::make_shared<int>(-1);
     auto tid = std::make_shared<uint16_t>(0);
     Client c;
-    c.open = [=] { return (*fd = connect_loopback(port)) >= 0; };
+    c.open = [=] { return (*fd = bench::connect_loopback(port)) >= 0; };
     c.read = [=](int first, int count) {
         uint8_t req[12];
         uint8_t rep[300];
