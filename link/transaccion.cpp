@@ -163,9 +163,11 @@ void descartar_sobrantes(Entramado entramado) {
         trazar_trama("rx dropped", trozo);
         avisar_observador(SucesoEnlace::Descartada, entramado, trozo);
     };
+    // A look at the connection alone, not a turn of the event loop: an
+    // exchange's own waits give the windows their turns.
     for (int n = 0; n < MAX_TROZOS_SOBRANTES; ++n) {
         TCP_Rx_Status = TCP_RX_ESPERANDO;
-        ProcessTCPEvents();
+        WaitForTCPData(TCP_handle, 0);
         if (TCP_Rx_Status != TCP_RX_DATOS) break;
     }
 }

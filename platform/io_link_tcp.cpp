@@ -280,11 +280,15 @@ int waitForTCPData(unsigned handle, int timeoutMs) {
     QTcpSocket* socket = connectedSocket(handle);
     if (socket == nullptr) return TCP_INVALID_HANDLE;
     Conversation* conv = find(handle);
-    // Bytes already taken in, or a callback under way, are the event loop's
-    // to deliver.
-    if (conv->inCallback || socket->bytesAvailable() > 0 ||
-        socket->state() != QAbstractSocket::ConnectedState)
-        return 0;
+    // The callback is not run inside itself: what comes meanwhile is the
+    // event loop's to deliver once it returns.
+    if (conv->inCallback) return 0;
+    // Bytes already taken in, or a close not yet told, go to the callback now.
+    if (hasEvent(*conv)) {
+        deliver(handle);
+        return 1;
+    }
+    if (socket->state() != QAbstractSocket::ConnectedState) return 0;
     const QPointer<QTcpSocket> guard(socket);
     // Qt reads the socket and signals within the call: readyRead (and a
     // close) reach the conversation's callback as they would from the loop.

@@ -48,9 +48,10 @@ int ClientTCPWrite(unsigned handle, const void* data, int count, int timeoutMs);
 int ClientTCPRead(unsigned handle, void* buffer, int count, int timeoutMs);
 // Waits up to `timeoutMs` on the connection alone, without running the event
 // loop: for a reply that comes within a moment (a device on the same
-// network), taken without the loop's turns. Bytes that come, or the
-// connection's end, reach its callback before this returns. 1 when
-// something came, 0 when nothing did, or a negative TCP error.
+// network), taken without the loop's turns. Bytes that come (or came and
+// were not yet offered), or the connection's end, reach its callback before
+// this returns, unless the callback is running. 1 when something came, 0 when
+// nothing did, or a negative TCP error. With 0 ms: a look without a wait.
 int WaitForTCPData(unsigned handle, int timeoutMs);
 // Processes pending events once (user input excluded), so that the
 // conversations' callbacks run. Always 0.
