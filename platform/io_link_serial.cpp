@@ -305,7 +305,11 @@ void waitForBytes(int port, const QPointer<QSerialPort>& guard, int count, doubl
             return;
         }
         const qint64 before = have();
-        const double rest = before > 0 && !byteByByte ? lineSeconds(*guard, count - before) : 0;
+        // All but the last byte: the next one may be on its way already, so
+        // a sleep for all of them would end up to a byte's time late; the
+        // last is then taken as it comes.
+        const qint64 coming = count - before - 1;
+        const double rest = before > 0 && !byteByByte ? lineSeconds(*guard, coming) : 0;
         if (rest < kLeastGathering) {
             // Nothing yet, or the last few bytes: each is taken as it comes.
             const bool first = before == 0 && !byteByByte;
@@ -316,7 +320,7 @@ void waitForBytes(int port, const QPointer<QSerialPort>& guard, int count, doubl
         const double sleep = std::min({rest, left, kMostGathering});
         std::this_thread::sleep_for(std::chrono::nanoseconds(static_cast<qint64>(sleep * 1e9)));
         if (waitWithoutInput(0, done)) return;
-        byteByByte = static_cast<double>(have() - before) < (count - before) * sleep / rest / 2;
+        byteByByte = static_cast<double>(have() - before) < coming * sleep / rest / 2;
     }
 }
 
