@@ -330,6 +330,12 @@ int main(int argc, char** argv) {
     DisplayPanel(panel_principal);
 
     // "pause": the pause's figures alone.
+    // "serial": the CPU while measuring on the emulated line alone.
+    if (argc > 1 && std::string(argv[1]) == "serial") {
+        if (!open_link(false, 0)) return 1;
+        measure_cpu("serial at 9600 baud (emulated line)", "≤ 0.15 %");
+        return failed_reads > 0 ? 1 : 0;
+    }
     // "tcp": the CPU while measuring over Modbus TCP alone.
     if (argc > 1 && std::string(argv[1]) == "tcp") {
         if (!open_link(true, device.mbap)) return 1;
