@@ -142,6 +142,16 @@ int ProcessTCPEvents() {
     return 0;
 }
 
+// The look on the connection alone: before the request it brings the
+// leftovers as a turn of the events would; after it, the reply is never
+// there within the moment, so the polls take it, chunk by chunk.
+int WaitForTCPData(unsigned, int) {
+    if (e.escrito_ya) return 0;
+    const size_t antes = e.sobrante;
+    ProcessTCPEvents();
+    return e.sobrante != antes ? 1 : 0;
+}
+
 namespace platform {
 std::string comDevicePath(int port) {
     return "COM" + std::to_string(port);
