@@ -14,6 +14,7 @@
 // (byte 0 % 4 == 1), "\n" (2) or nothing (3); then the rest of the bytes.
 #include "app/herramientas/cabecera_registro.h"
 #include "app/nucleo/magnitudes.h"
+#include "fuzz/carpeta_propia.h"
 #include "i18n/textos.h"
 #include "platform/text_files.h"
 #include "platform/util.h"
@@ -125,16 +126,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     for (const TablaTextos& tabla : tablas)
         todos_los_rotulos.push_back(rotulos(tabla));
 
-    std::string plantilla = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    plantilla += "/plova-fuzz-registro-XXXXXX";
-    const char* dir = mkdtemp(plantilla.data());
-    comprobar(dir != nullptr, "a directory of its own");
-    directorio = dir;
+    directorio = fuzz::carpeta_propia("registro");
     fichero = directorio + "/registro.csv";
-    std::atexit([] {
-        std::remove(fichero.c_str());
-        rmdir(directorio.c_str());
-    });
+    std::atexit([] { std::remove(fichero.c_str()); });
     return 0;
 }
 

@@ -10,6 +10,7 @@
 // Input: byte 0 the stored language (255: none; 254: not a number; otherwise
 // its value modulo 32), byte 1 the dialog's answer (0: quit; otherwise 1 to
 // 32), byte 2 bit 0 set: storing the dialog's choice fails; then the file.
+#include "fuzz/carpeta_propia.h"
 #include "fuzz/modelo_ini.h"
 #include "fuzz/plataforma_idioma.h"
 #include "i18n/idioma.h"
@@ -178,18 +179,10 @@ void comprobar_tabla(const modelo::Ini& esperado, const entorno::Guion& g) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // In memory where the machine has it: the file is rewritten for every input.
-    std::string plantilla = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    plantilla += "/plova-fuzz-idioma-XXXXXX";
-    const char* dir = mkdtemp(plantilla.data());
-    comprobar(dir != nullptr, "a directory of its own");
-    directorio = dir;
+    directorio = fuzz::carpeta_propia("idioma");
     fichero = directorio + "/language.ini";
     platform::setProjectDirOverride(directorio);
-    std::atexit([] {
-        std::remove(fichero.c_str());
-        rmdir(directorio.c_str());
-    });
+    std::atexit([] { std::remove(fichero.c_str()); });
     return 0;
 }
 
